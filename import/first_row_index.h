@@ -1,6 +1,6 @@
 // The first row of each key of a table, with copies of up to two values of that
-// row, in one flat array probed linearly. An entry is one cache line, and the key
-// and the copies lie inside it when they fit (codes and keys of a few
+// row, in one flat array probed linearly. An entry is half a cache line, and the
+// key and the copies lie inside it when they fit (codes and keys of a few
 // characters; longer ones go to a side list): a lookup reads one line, where a
 // node-based map follows three or four pointers and a read of the row itself in
 // a large table costs one more trip to memory.
@@ -36,26 +36,35 @@ class FirstRowIndex {
  private:
   static constexpr std::uint32_t kFree = UINT32_MAX;
   static constexpr std::size_t kTexts = 1 + kCopies;  // the key, then the copies
-  struct alignas(64) Entry {
+  using Lengths = std::array<std::uint32_t, kTexts>;
+  // Two entries to a cache line: half the memory of a wider entry, so that
+  // more of a large table's index stays in the processor's caches.
+  struct alignas(32) Entry {
     std::uint32_t row = kFree;
-    std::uint32_t spilled = kFree;  // where the texts are in spilled_, when not inline
-    std::array<std::uint32_t, kTexts> length{};
-    char inline_text[64 - 8 - 4 * kTexts];
+    std::array<std::uint8_t, kTexts> length{};  // of the texts kept inline
+    bool spilled = false;                       // texts in spilled_, text holds where
+    char text[32 - 8];                          // the texts one after another
   };
-  static_assert(sizeof(Entry) == 64);
+  static_assert(sizeof(Entry) == 32);
+  struct Spilled {
+    std::string texts;
+    Lengths length;
+  };
+  // An entry's texts one after another (key, then copies) and their lengths.
+  struct Texts {
+    const char* data;
+    Lengths length;
+  };
 
   std::size_t Home(std::string_view key) const;
   void Grow();
-  // The texts of an entry one after another: key, then copies.
-  const char* Texts(const Entry& entry) const;
-  std::string_view Key(const Entry& entry) const {
-    return std::string_view(Texts(entry), entry.length[0]);
-  }
+  Texts TextsOf(const Entry& entry) const;
+  std::string_view Key(const Entry& entry) const;
 
   std::vector<Entry> slots_;
   std::size_t mask_;
   std::size_t count_ = 0;
-  std::vector<std::string> spilled_;
+  std::vector<Spilled> spilled_;
 };
 
 }  // namespace tvb
