@@ -4,13 +4,15 @@
 # answers the tool's file dialog and message boxes through the Win32 API. Each
 # scenario runs in a folder of its own, whose name has a blank and a letter
 # outside ASCII, where the program file lies beside its Vestrano.ini and the
-# table directory holds the document in brivo/.
-# Usage: launch_under_wine.sh TransVestranoBrivo.exe stand_in_caller.exe DOCUMENT.xml WINEPREFIX
+# table directory holds the document in brivo/; the import runs in the
+# export's folder, on its tables and a solved timetable.
+# Usage: launch_under_wine.sh TransVestranoBrivo.exe stand_in_caller.exe DOCUMENT.xml SOLUC.DBF WINEPREFIX
 set -euo pipefail
 tool_build=$(realpath "$1")
 caller=$(realpath "$2")
 document=$(realpath "$3")
-prefix=$(realpath -m "$4")
+soluc=$(realpath "$4")
+prefix=$(realpath -m "$5")
 tools=$(dirname "$(realpath "$0")")/../../../tools
 source "$tools/xvfb_session.sh"
 source "$tools/wine_session.sh"
@@ -33,15 +35,18 @@ tables=(ASIGNOMT PROFT AULAT CURSOST GRUPOST ASIGT DIASHORAST)
 failed=0
 passed=0
 
-# run_scenario NAME: the stand-in plays scenario NAME; for "export" the seven
-# tables must be in the table directory afterwards, for the others none.
+# run_scenario NAME [FOLDER]: the stand-in plays scenario NAME in a new folder,
+# or in the folder of scenario FOLDER; after "export" and "import" the seven
+# tables must be in the table directory.
 run_scenario() {
   local name=$1
-  local dir="$work/$name/Año escolar"
+  local dir="$work/${2:-$name}/Año escolar"
   local tool="$dir/bin/TransVestranoBrivo.exe" tables_dir="$dir/VTEMP"
-  mkdir -p "$dir/bin" "$tables_dir/brivo"
-  cp "$tool_build" "$tool"
-  cp "$document" "$tables_dir/brivo/"
+  if [ -z "${2:-}" ]; then
+    mkdir -p "$dir/bin" "$tables_dir/brivo"
+    cp "$tool_build" "$tool"
+    cp "$document" "$tables_dir/brivo/"
+  fi
   echo "== $name"
   local start ok=1
   start=$(now)
@@ -51,7 +56,7 @@ run_scenario() {
     "$(windows_path "$tables_dir/brivo/$(basename "$document")")" || ok=0
   local table
   for table in "${tables[@]}"; do
-    if [ "$name" = export ] && [ ! -s "$tables_dir/$table.DBF" ]; then
+    if [[ $name == @(export|import) ]] && [ ! -s "$tables_dir/$table.DBF" ]; then
       echo "FAILED: $table.DBF is not in the table directory" >&2
       ok=0
     fi
@@ -65,7 +70,10 @@ start=$(now)
 start_wine "$prefix"
 echo "Wine prefix ready in $(seconds_since "$start") s"
 
-for scenario in export cancel destroy wait; do
+run_scenario export
+cp "$soluc" "$work/export/Año escolar/VTEMP/SOLUC.DBF"
+run_scenario import export
+for scenario in cancel destroy wait; do
   run_scenario "$scenario"
 done
 

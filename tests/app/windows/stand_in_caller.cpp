@@ -9,6 +9,8 @@
 //
 // Usage: stand_in_caller SCENARIO TOOL.exe TABLE_DIR DOCUMENT.xml
 //   export   the document is chosen: "Proceso finalizado", the seven tables, code 1
+//   import   started with "importar" on a table directory that holds the
+//            tables and SOLUC: the result document beside the document, code 1
 //   cancel   the dialog is cancelled: "No existe archivo", no tables, code -1
 //   destroy  the caller's window is destroyed while the dialog is open: code 0
 //   wait     the tool is started with a mode that starts no run and waits over
@@ -357,6 +359,9 @@ struct Setup {
   fs::path table_dir;
   fs::path document;
   fs::path ini() const { return tool.parent_path() / L"Vestrano.ini"; }
+  fs::path result() const {
+    return document.parent_path() / (L"ResultadoTovira" + document.filename().wstring());
+  }
 };
 
 // Where the tool's window lies, looked at whenever the scenario has a moment;
@@ -465,11 +470,11 @@ void check_no_tables(Checks& checks, const Setup& setup) {
 void check_all_tables(Checks& checks, const Setup& setup) {
   for (const char* table : kTables) {
     const fs::path file = setup.table_dir / (std::string(table) + ".DBF");
-    checks.expect(fs::is_regular_file(file), "the export did not write " + shown_path(file));
+    checks.expect(fs::is_regular_file(file), "the table directory lacks " + shown_path(file));
   }
 }
 
-enum class Scenario { kExport, kCancel, kDestroy, kWait };
+enum class Scenario { kExport, kImport, kCancel, kDestroy, kWait };
 
 // Starts the tool on the caller's panel and plays one scenario through.
 void play(Checks& checks, const Setup& setup, Scenario scenario) {
@@ -479,7 +484,9 @@ void play(Checks& checks, const Setup& setup, Scenario scenario) {
                      "could not write " + shown_path(setup.ini())))
     return;
   SetEnvironmentVariableW(L"VTEMP_DIR", setup.table_dir.c_str());
-  const std::wstring_view mode = scenario == Scenario::kWait ? L"esperar" : L"exportar";
+  const std::wstring_view mode = scenario == Scenario::kWait     ? L"esperar"
+                                 : scenario == Scenario::kImport ? L"importar"
+                                                                 : L"exportar";
   ToolProcess tool(setup.tool, mode, caller.panel, setup.table_dir);
   if (!checks.expect(tool.started(), "could not start " + shown_path(setup.tool))) return;
   PlacementCheck placement(tool.id(), caller.panel);
@@ -510,6 +517,15 @@ void play(Checks& checks, const Setup& setup, Scenario scenario) {
       if (ends_by_itself(checks, tool)) check_result_code(checks, setup, "1");
       check_all_tables(checks, setup);
       break;
+    case Scenario::kImport:
+      if (!choose_file(checks, dialog, setup.document)) return;
+      if (!answer_message_box(checks, tool.id(), L"Proceso finalizado")) return;
+      placement.finish(checks);
+      if (ends_by_itself(checks, tool)) check_result_code(checks, setup, "1");
+      checks.expect(fs::is_regular_file(setup.result()),
+                    "the import did not write " + shown_path(setup.result()));
+      check_all_tables(checks, setup);
+      break;
     case Scenario::kCancel:
       click(dialog, IDCANCEL);
       if (!answer_message_box(checks, tool.id(), L"No existe archivo")) return;
@@ -531,6 +547,8 @@ void play(Checks& checks, const Setup& setup, Scenario scenario) {
 bool parse_scenario(std::wstring_view name, Scenario& scenario) {
   if (name == L"export")
     scenario = Scenario::kExport;
+  else if (name == L"import")
+    scenario = Scenario::kImport;
   else if (name == L"cancel")
     scenario = Scenario::kCancel;
   else if (name == L"destroy")
@@ -548,7 +566,7 @@ int wmain(int argc, wchar_t** argv) {
   Scenario scenario{};
   if (argc != 5 || !parse_scenario(argv[1], scenario)) {
     std::fprintf(stderr,
-                 "usage: stand_in_caller export|cancel|destroy|wait TOOL.exe TABLE_DIR "
+                 "usage: stand_in_caller export|import|cancel|destroy|wait TOOL.exe TABLE_DIR "
                  "DOCUMENT.xml\n");
     return 2;
   }
