@@ -50,10 +50,16 @@ start_parent() {
   [ -n "$PARENT_ID" ] || fail "the foreign window did not start"
 }
 
-# The visible window whose title matches $1 (waits for it).
+# The visible window whose title matches $1 (waits for it). A search fails
+# outright when some other window vanishes while it walks the tree: then again.
 find_window() {
-  timeout 30 xdotool search --sync --onlyvisible --name "$1" | head -n 1 ||
-    fail "no window titled $1"
+  local found attempt
+  for attempt in $(seq 5); do
+    found=$(timeout 30 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$found" ] && { echo "$found"; return; }
+    sleep 0.2
+  done
+  fail "no window titled $1"
 }
 
 press() {  # press WINDOW KEY...
