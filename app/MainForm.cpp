@@ -24,7 +24,9 @@ class Busy {
 // The handle argument as the toolkit reads it: "$" in front, the 8-bit text
 // through its integer conversion, the 32-bit pattern as the handle.
 std::uintptr_t ParentHandle(const std::string& argument) {
-  const std::int32_t handle = StrToInt("$" + Utf8ToAnsi(argument));
+  std::string text = "$";
+  text += Utf8ToAnsi(argument);
+  const std::int32_t handle = StrToInt(text);
   return static_cast<std::uintptr_t>(static_cast<std::uint32_t>(handle));
 }
 
@@ -86,7 +88,13 @@ void TMForm::BImportarClick() {
 
 void TMForm::Run(RunFunction run) {
   if (closed_) return;
-  std::optional<Path> chosen = view_.PickFile();
+  std::optional<Path> chosen;
+  try {
+    chosen = view_.PickFile();
+  } catch (const Error& error) {
+    if (!closed_) view_.ShowError(error.what());
+    return;
+  }
   if (closed_) return;  // the parent window went away while the dialog was open
   if (!chosen) return NoFile();
   vars_.ArchivoXML = std::move(*chosen);

@@ -76,7 +76,9 @@ std::string ReplaceValue(std::string_view contents, const Line& line, std::strin
   const std::string_view text = contents.substr(line.begin, line.end - line.begin);
   const std::size_t equals = text.find('=');
   if (equals == std::string_view::npos) {
-    return Splice(contents, line.end, line.end, "=" + std::string(value));
+    std::string assignment = "=";
+    assignment += value;
+    return Splice(contents, line.end, line.end, assignment);
   }
   std::size_t from = line.begin + equals + 1;
   while (from < line.end && (contents[from] == ' ' || contents[from] == '\t')) ++from;
@@ -99,7 +101,9 @@ std::string SetIniValue(std::string_view contents, std::string_view section, std
                         std::string_view value) {
   const std::vector<Line> lines = SplitLines(contents);
   const std::string eol = LineEnding(contents, lines);
-  const std::string entry = std::string(key) + "=" + std::string(value);
+  std::string entry(key);
+  entry += '=';
+  entry += value;
 
   bool inside = false;
   std::optional<std::size_t> last_filled;  // the section's last line that is not blank
@@ -117,7 +121,9 @@ std::string SetIniValue(std::string_view contents, std::string_view section, std
   }
   if (last_filled) return InsertLineAfter(contents, lines[*last_filled], entry, eol);
 
-  const std::string header = "[" + std::string(section) + "]";
+  std::string header = "[";
+  header += section;
+  header += ']';
   if (lines.empty()) return std::string(contents) + header + eol + entry + eol;
   return InsertLineAfter(contents, lines.back(), header + eol + entry, eol);
 }

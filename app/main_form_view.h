@@ -37,7 +37,8 @@ class MainFormView {
   // The file-open dialog OpenDialogXML: the chosen file's full path, or nothing
   // when the person cancels. A typed name of a file that does not exist is
   // accepted; a name without extension gets ".xml". The dialog opens at
-  // <table directory>/brivo and offers the name chosen last.
+  // <table directory>/brivo and offers the name chosen last. Throws Error when
+  // the dialog cannot open; the run then ends as by any other error.
   virtual std::optional<Path> PickFile() = 0;
 
   // A plain modal message box without icon and with the one button "Aceptar".

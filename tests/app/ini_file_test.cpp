@@ -58,7 +58,8 @@ TEST(IniFile, FindsTheFileWithoutRegardToLetterCase) {
   EXPECT_EQ(ProfileFileIn(RealFileSystem(), dir.path(), "Vestrano.ini"), dir / "Vestrano.ini");
   testing::WriteFile(dir / "VESTRANO.INI", "[Transformadores]\r\nTransformado=0\r\n");
   const Path found = ProfileFileIn(RealFileSystem(), dir.path(), "Vestrano.ini");
-  EXPECT_EQ(found, dir / "VESTRANO.INI");
+  // The same file, under whichever name the system gives it.
+  EXPECT_TRUE(std::filesystem::equivalent(found, dir / "VESTRANO.INI")) << found;
 
   WriteIniValue(RealFileSystem(), found, "Transformadores", "Transformado", "1");
   EXPECT_EQ(testing::ReadFile(found), "[Transformadores]\r\nTransformado=1\r\n");

@@ -23,6 +23,7 @@ class FakeView final : public MainFormView {
  public:
   std::deque<std::optional<Path>> answers;  // one per file dialog; cancel when none is left
   bool refuse_embedding = false;            // the handle names no window
+  std::string dialog_fails;                 // the file dialog cannot open, with this error
   std::function<void()> while_picking;      // what happens while the file dialog is open
   std::function<void()> while_telling;      // ... while a message box is up
 
@@ -44,6 +45,7 @@ class FakeView final : public MainFormView {
   std::optional<Path> PickFile() override {
     EXPECT_FALSE(busy) << "the file dialog under the hourglass";
     ++dialogs_opened;
+    if (!dialog_fails.empty()) throw Error(dialog_fails);
     if (while_picking) while_picking();
     if (answers.empty()) return std::nullopt;
     std::optional<Path> answer = answers.front();
@@ -355,6 +357,21 @@ TEST(MainFormRun, LaunchedCancelAfterAFailedRunClosesWithMinusOne) {
   EXPECT_EQ(scene.view.messages, std::vector<std::string>{kMissing});
   EXPECT_TRUE(scene.view.closed);
   EXPECT_EQ(scene.Ini(), Code(-1));
+}
+
+// A file dialog that cannot open ends the run as an error does: shown, the
+// window open, the code unchanged.
+TEST(MainFormRun, FileDialogThatCannotOpenIsAnError) {
+  Scene scene;
+  scene.view.dialog_fails = "No se pudo abrir el diálogo «Archivo XML» (error 12290)";
+  scene.Start({"exportar", "1F"});
+
+  EXPECT_EQ(scene.view.errors, std::vector<std::string>{scene.view.dialog_fails});
+  EXPECT_TRUE(scene.view.messages.empty());
+  EXPECT_EQ(scene.view.busy_runs, 0);
+  EXPECT_FALSE(scene.view.closed);
+  scene.view.CloseWindow();
+  EXPECT_EQ(scene.Ini(), Code(0));
 }
 
 TEST(MainFormShow, FirstShowingRunsOnce) {
