@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/MainForm.h"
+#include "files/path_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace tvb::app {
@@ -112,7 +113,7 @@ class Scene {
       if (name.empty()) {
         view.answers.push_back(std::nullopt);
       } else {
-        view.answers.push_back(dir / name);
+        view.answers.push_back(dir.path() / PathFromUtf8(name));
       }
     }
   }
