@@ -2,10 +2,10 @@
 
 #include <span>
 
+#include "files/path_text.h"
 #include "import/first_row_index.h"
 #include "import/result_document.h"
 #include "import/slot_lookups.h"
-#include "files/path_text.h"
 #include "tables/table_set_writer.h"
 #include "text/error.h"
 
