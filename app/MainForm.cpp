@@ -24,9 +24,7 @@ class Busy {
 // The handle argument as the toolkit reads it: "$" in front, the 8-bit text
 // through its integer conversion, the 32-bit pattern as the handle.
 std::uintptr_t ParentHandle(const std::string& argument) {
-  std::string text = "$";
-  text += Utf8ToAnsi(argument);
-  const std::int32_t handle = StrToInt(text);
+  const std::int32_t handle = StrToInt("$" + Utf8ToAnsi(argument));
   return static_cast<std::uintptr_t>(static_cast<std::uint32_t>(handle));
 }
 

@@ -77,9 +77,7 @@ std::string ReplaceValue(std::string_view contents, const Line& line, std::strin
   const std::string_view text = contents.substr(line.begin, line.end - line.begin);
   const std::size_t equals = text.find('=');
   if (equals == std::string_view::npos) {
-    std::string assignment = "=";
-    assignment += value;
-    return Splice(contents, line.end, line.end, assignment);
+    return Splice(contents, line.end, line.end, "=" + std::string(value));
   }
   std::size_t from = line.begin + equals + 1;
   while (from < line.end && (contents[from] == ' ' || contents[from] == '\t')) ++from;
@@ -102,9 +100,7 @@ std::string SetIniValue(std::string_view contents, std::string_view section, std
                         std::string_view value) {
   const std::vector<Line> lines = SplitLines(contents);
   const std::string eol = LineEnding(contents, lines);
-  std::string entry(key);
-  entry += '=';
-  entry += value;
+  const std::string entry = std::string(key) + "=" + std::string(value);
 
   bool inside = false;
   std::optional<std::size_t> last_filled;  // the section's last line that is not blank
@@ -122,9 +118,7 @@ std::string SetIniValue(std::string_view contents, std::string_view section, std
   }
   if (last_filled) return InsertLineAfter(contents, lines[*last_filled], entry, eol);
 
-  std::string header = "[";
-  header += section;
-  header += ']';
+  const std::string header = "[" + std::string(section) + "]";
   if (lines.empty()) return std::string(contents) + header + eol + entry + eol;
   return InsertLineAfter(contents, lines.back(), header + eol + entry, eol);
 }

@@ -38,7 +38,10 @@ ini="$work/bin/Vestrano.ini"
 export VTEMP_DIR="$work/VTEMP"
 mkdir -p "$VTEMP_DIR/brivo"
 document="$VTEMP_DIR/brivo/horario.xml"
-printf '<?xml version="1.0" encoding="UTF-8"?>\n<SERVICIO><SALIDAS/></SERVICIO>\n' >"$document"
+printf '%s\n' '<?xml version="1.0" encoding="UTF-8"?>' \
+  '<SERVICIO><SALIDAS><listasal seq="AULAS"><listasal><salida dato="X_AULA">1</salida>' \
+  '<salida dato="NOMBRE">Aula 1</salida><salida dato="ABREV">A1</salida></listasal>' \
+  '</listasal></SALIDAS></SERVICIO>' >"$document"
 
 # Starts the foreign window; its id in PARENT_ID, its process in PARENT_PID.
 start_parent() {

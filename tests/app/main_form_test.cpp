@@ -73,9 +73,11 @@ class Scene {
   Scene() {
     std::filesystem::create_directories(program_dir);
     std::filesystem::create_directories(tables);
-    testing::WriteFile(
-        dir / "horario.xml",
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SERVICIO><SALIDAS/></SERVICIO>\n");
+    testing::WriteFile(dir / "horario.xml",
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SERVICIO><SALIDAS>"
+                       "<listasal seq=\"AULAS\"><listasal><salida dato=\"X_AULA\">1</salida>"
+                       "<salida dato=\"NOMBRE\">Aula 1</salida><salida dato=\"ABREV\">A1</salida>"
+                       "</listasal></listasal></SALIDAS></SERVICIO>\n");
     testing::WriteFile(dir / "roto.xml", "<SERVICIO><SALIDAS>");
   }
 
@@ -207,7 +209,7 @@ void MainFormTest::launch() {
   const qsizetype creation_errors = error.isEmpty() ? 0 : 1;
   QCOMPARE(scene.dialogs.dialogs_opened, run.isEmpty() ? 0 : 1);
   if (run == "exportar") {
-    // The export of a document without lists completes.
+    // The export of a document with one room completes.
     QCOMPARE(scene.dialogs.messages, QStringList{"Proceso finalizado"});
     QCOMPARE(scene.dialogs.errors.size(), creation_errors);
     QCOMPARE(form.variables().ResultadoProceso, kResultDone);
