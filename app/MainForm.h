@@ -1,23 +1,28 @@
-// The tool's one window, TMForm: the export (Brivo document to timetable tables)
-// on the left, the import (timetable tables to result document) on the right, the
-// version label and the close button below.
+// The tool's one window, TMForm, as logic apart from any toolkit: the export
+// (Brivo document to timetable tables) and the import (timetable tables to
+// result document), the launch protocol and the result code. A view
+// (app/main_form_view.h) draws the window and reports clicks, the first showing
+// and the closing; this class decides what they do.
 //
 // Launch protocol. Started with exactly two arguments, the mode ("exportar" or
-// "importar", in any letter case, nothing trimmed) and the X window id of one of
-// the timetabling program's windows in hexadecimal digits, the window makes
-// itself a borderless child of that window (launched mode), starts the named run
-// as it is first shown, closes when the run completes or finds no file, and on
-// closing leaves the result code under "Transformado" in the section
-// "Transformadores" of "Vestrano.ini" beside the program file. Started in any
-// other way it is an ordinary window whose runs start from its buttons, and
-// closing writes nothing. An id that is not a number or names no window is shown
-// in the error box; the window is then an ordinary one, but the named run still
-// starts once.
+// "importar", in any letter case, nothing trimmed) and the handle of one of the
+// timetabling program's windows in hexadecimal digits, the window makes itself a
+// borderless child of that window (launched mode), starts the named run as it is
+// first shown, closes when the run completes or finds no file, and on closing
+// leaves the result code under "Transformado" in the section "Transformadores"
+// of "Vestrano.ini" beside the program file. Started in any other way it is an
+// ordinary window whose runs start from its buttons, and closing writes nothing.
+// A handle that is not a number or names no window is shown in the error box;
+// the window is then an ordinary one, but the named run still starts once. The
+// handle is read as the toolkit reads it: "$" and the argument through the
+// toolkit integer conversion, whose 32-bit pattern is the handle.
 //
-// A run: the file dialog; "No existe archivo" when no file is there (in launched
-// mode the result code -1 and the window closes); the hourglass while the core
-// works; then "Proceso finalizado" and the code 1 (in launched mode the window
-// closes), or the error in the error box, the window open and the code as it was.
+// A run: the file dialog; "No existe archivo" when no file is there or the
+// dialog was cancelled (in launched mode the result code -1 and the window
+// closes; a cancelled dialog never runs the file of an earlier run); the
+// hourglass while the core works; then "Proceso finalizado" and the code 1 (in
+// launched mode the window closes), or the error in the error box with the
+// normal cursor back, the window open and the code as it was.
 //
 // The module-wide variables ArchivoXML, DocXML, ModoLlamada and ResultadoProceso
 // are members of the window (MainFormVariables), not file-scope variables: the
@@ -26,17 +31,13 @@
 // code lists live inside one export run.
 #pragma once
 
-#include <QLabel>
-#include <QPushButton>
-#include <QWidget>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/embedder.h"
-#include "app/gradient_panel.h"
-#include "app/user_dialogs.h"
+#include "app/main_form_view.h"
+#include "files/file_system.h"
 #include "xml/document.h"
 
 namespace tvb::app {
@@ -51,7 +52,7 @@ inline constexpr std::int32_t kResultFileMissing = -1;  // launched mode only
 
 // What the window is started with.
 struct Launch {
-  std::vector<std::string> arguments;  // the command line without the program itself
+  std::vector<std::string> arguments;  // the command line without the program, UTF-8
   Path tables;                         // the table directory
   Path program_dir;                    // the directory of the program file
 };
@@ -63,57 +64,42 @@ struct MainFormVariables {
   std::int32_t ResultadoProceso = kResultNone;
 };
 
-class TMForm final : public QWidget {
-  Q_OBJECT
-
+class TMForm {
  public:
-  // Runs FormCreate: settles the mode, and embeds the window in launched mode.
-  // `dialogs` and `embedder` must outlive the window.
-  TMForm(Launch launch, UserDialogs& dialogs, Embedder& embedder);
+  // Connects to `view` and runs FormCreate: settles the mode, and embeds the
+  // window in launched mode. `view` must outlive the form.
+  TMForm(Launch launch, MainFormView& view);
+  TMForm(const TMForm&) = delete;
+  TMForm& operator=(const TMForm&) = delete;
+  ~TMForm();
 
   const MainFormVariables& variables() const { return vars_; }
+  bool closed() const { return closed_; }
 
+  // The window is first shown: in launched mode, the run the mode names. Runs
+  // once; later showings do nothing.
+  void FormShow();
+  // The window closes: in launched mode, the result code is written. Runs once.
+  void FormClose();
   // The export and import runs, as a click on their buttons starts them.
   void BExportarClick();
   void BImportarClick();
-
- Q_SIGNALS:
-  // The window has closed and FormClose has run: the program ends.
-  void Closed();
-
- protected:
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   using RunFunction = std::shared_ptr<const xml::Document> (*)(FileSystem&, const Path&,
                                                                const Path&);
 
-  void SetUpWindow();
   void FormCreate();
-  void FormShow();
-  void FormClose();
   void Run(RunFunction run);
+  void NoFile();
+  void Finish(const std::string& message);
   bool Launched() const { return vars_.ModoLlamada == kLaunchedMode; }
 
   Launch launch_;
-  UserDialogs& dialogs_;
-  Embedder& embedder_;
+  MainFormView& view_;
   MainFormVariables vars_;
   bool shown_ = false;
   bool closed_ = false;
-
-  // The components, each on its parent: Draw3D1 the bottom strip, Draw3D2 the
-  // export side, Draw3D3 the import side.
-  GradientPanel Draw3D1;
-  GradientPanel Draw3D2;
-  QPushButton BExportar;
-  QPushButton BClose;
-  QLabel Label3;
-  GradientPanel Draw3D3;
-  QLabel Label4;
-  QPushButton BImportar;
-  QLabel Label1;
 };
 
 }  // namespace tvb::app

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "files/path_text.h"
 #include "text/ansi.h"
 
 namespace tvb::app {
@@ -129,7 +130,7 @@ void WriteIniValue(FileSystem& fs, const Path& path, std::string_view section, s
 }
 
 Path ProfileFileIn(FileSystem& fs, const Path& dir, std::string_view name) {
-  const Path exact = dir / Path(std::string(name));
+  const Path exact = dir / PathFromUtf8(name);
   if (!fs.IsDirectory(dir)) return exact;  // writing it will say what is wrong
   return FindIgnoringCase(fs, dir, name).value_or(exact);
 }

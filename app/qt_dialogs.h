@@ -2,7 +2,7 @@
 // OpenDialogXML and the toolkit's message boxes, all modal to the window.
 #pragma once
 
-#include "app/user_dialogs.h"
+#include "app/qt_user_dialogs.h"
 
 namespace tvb::app {
 

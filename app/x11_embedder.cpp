@@ -7,8 +7,10 @@
 #include <QSize>
 #include <QWidget>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
+#include "app/main_form_view.h"
 #include "text/error.h"
 
 namespace tvb::app {
@@ -22,11 +24,6 @@ using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
 std::string Hex(std::uint32_t id) { return QString::number(id, 16).toUpper().toStdString(); }
 
-Error NoSuchWindow(std::uint32_t parent) {
-  return Error("No existe la ventana " + Hex(parent) +
-               " en la que debía abrirse; la herramienta sigue en una ventana propia");
-}
-
 // Asks the X server to report the destruction of `parent` to this program. Fails,
 // as nothing else does so reliably, when `parent` names no window.
 void WatchDestruction(xcb_connection_t* connection, std::uint32_t parent) {
@@ -34,7 +31,7 @@ void WatchDestruction(xcb_connection_t* connection, std::uint32_t parent) {
   const xcb_void_cookie_t cookie =
       xcb_change_window_attributes_checked(connection, parent, XCB_CW_EVENT_MASK, &mask);
   if (XcbReply<xcb_generic_error_t>(xcb_request_check(connection, cookie))) {
-    throw NoSuchWindow(parent);
+    throw NoSuchWindowError(parent);
   }
 }
 
@@ -43,7 +40,7 @@ QSize WindowSize(xcb_connection_t* connection, std::uint32_t parent) {
   const XcbReply<xcb_get_geometry_reply_t> geometry(
       xcb_get_geometry_reply(connection, xcb_get_geometry(connection, parent), &raw_error));
   const XcbReply<xcb_generic_error_t> error(raw_error);
-  if (!geometry) throw NoSuchWindow(parent);
+  if (!geometry) throw NoSuchWindowError(parent);
   return QSize(geometry->width, geometry->height);
 }
 
@@ -66,12 +63,15 @@ X11Embedder::~X11Embedder() {
   }
 }
 
-void X11Embedder::Embed(QWidget& window, std::uint32_t parent) {
+void X11Embedder::Embed(QWidget& window, std::uintptr_t handle) {
+  // An X window id has 32 bits.
+  if (handle > std::numeric_limits<std::uint32_t>::max()) throw NoSuchWindowError(handle);
+  const auto parent = static_cast<std::uint32_t>(handle);
   xcb_connection_t* connection = X11Connection(parent);
   WatchDestruction(connection, parent);
   const QSize parent_size = WindowSize(connection, parent);
   std::unique_ptr<QWindow> host(QWindow::fromWinId(parent));
-  if (!host) throw NoSuchWindow(parent);
+  if (!host) throw NoSuchWindowError(parent);
 
   // The order matters to Qt: the flags before the native window exists, which
   // winId() creates, and only then the foreign parent.

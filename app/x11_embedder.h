@@ -11,7 +11,7 @@
 #include <QWindow>
 #include <memory>
 
-#include "app/embedder.h"
+#include "app/qt_embedder.h"
 
 namespace tvb::app {
 
@@ -22,7 +22,7 @@ class X11Embedder final : public Embedder, private QAbstractNativeEventFilter {
   X11Embedder& operator=(const X11Embedder&) = delete;
   ~X11Embedder() override;
 
-  void Embed(QWidget& window, std::uint32_t parent) override;
+  void Embed(QWidget& window, std::uintptr_t parent) override;
 
  private:
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;

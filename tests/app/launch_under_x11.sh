@@ -38,7 +38,10 @@ ini="$work/bin/Vestrano.ini"
 export VTEMP_DIR="$work/VTEMP"
 mkdir -p "$VTEMP_DIR/brivo"
 document="$VTEMP_DIR/brivo/horario.xml"
-printf '<?xml version="1.0" encoding="UTF-8"?>\n<SERVICIO><SALIDAS/></SERVICIO>\n' >"$document"
+printf '%s\n' '<?xml version="1.0" encoding="UTF-8"?>' \
+  '<SERVICIO><SALIDAS><listasal seq="AULAS"><listasal><salida dato="X_AULA">1</salida>' \
+  '<salida dato="NOMBRE">Aula 1</salida><salida dato="ABREV">A1</salida></listasal>' \
+  '</listasal></SALIDAS></SERVICIO>' >"$document"
 
 # Starts the foreign window; its id in PARENT_ID, its process in PARENT_PID.
 start_parent() {
@@ -50,10 +53,16 @@ start_parent() {
   [ -n "$PARENT_ID" ] || fail "the foreign window did not start"
 }
 
-# The visible window whose title matches $1 (waits for it).
+# The visible window whose title matches $1 (waits for it). A search fails
+# outright when some other window vanishes while it walks the tree: then again.
 find_window() {
-  timeout 30 xdotool search --sync --onlyvisible --name "$1" | head -n 1 ||
-    fail "no window titled $1"
+  local found attempt
+  for attempt in $(seq 5); do
+    found=$(timeout 30 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$found" ] && { echo "$found"; return; }
+    sleep 0.2
+  done
+  fail "no window titled $1"
 }
 
 press() {  # press WINDOW KEY...

@@ -1,12 +1,13 @@
-// The window's launch protocol and runs, with the person at the window and the
-// foreign parent window played by the test. The runs are the core's own, on
-// scratch directories.
+// The window drawn by Qt with its logic: the launch protocol and the runs, with
+// the person at the window and the foreign parent window played by the test.
+// The runs are the core's own, on scratch directories.
 #include <QtTest>
 #include <deque>
 #include <functional>
 #include <memory>
 
 #include "app/MainForm.h"
+#include "app/qt_main_window.h"
 #include "tests/support/temp_dir.h"
 
 namespace tvb::app {
@@ -45,15 +46,24 @@ class FakeDialogs final : public UserDialogs {
 class FakeEmbedder final : public Embedder {
  public:
   bool refuse = false;
-  QList<quint32> parents;
+  QList<quint64> parents;
   QWidget* window = nullptr;
 
-  void Embed(QWidget& embedded, std::uint32_t parent) override {
-    if (refuse) throw Error("No existe la ventana " + std::to_string(parent));
+  void Embed(QWidget& embedded, std::uintptr_t parent) override {
+    if (refuse) throw NoSuchWindowError(parent);
     parents << parent;
     window = &embedded;
   }
   void DestroyParent() { window->close(); }
+};
+
+// The window and its logic, as the program entry makes them.
+struct Window {
+  std::unique_ptr<QtMainWindow> view;
+  std::unique_ptr<TMForm> form;
+
+  const MainFormVariables& variables() const { return form->variables(); }
+  bool isVisible() const { return view->isVisible(); }
 };
 
 // A program directory, an empty table directory, three documents and the
@@ -63,9 +73,11 @@ class Scene {
   Scene() {
     std::filesystem::create_directories(program_dir);
     std::filesystem::create_directories(tables);
-    testing::WriteFile(
-        dir / "horario.xml",
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SERVICIO><SALIDAS/></SERVICIO>\n");
+    testing::WriteFile(dir / "horario.xml",
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SERVICIO><SALIDAS>"
+                       "<listasal seq=\"AULAS\"><listasal><salida dato=\"X_AULA\">1</salida>"
+                       "<salida dato=\"NOMBRE\">Aula 1</salida><salida dato=\"ABREV\">A1</salida>"
+                       "</listasal></listasal></SALIDAS></SERVICIO>\n");
     testing::WriteFile(dir / "roto.xml", "<SERVICIO><SALIDAS>");
   }
 
@@ -81,14 +93,16 @@ class Scene {
   }
 
   // Creates the window with `arguments`, shows it and lets its first showing run.
-  std::unique_ptr<TMForm> Start(const QStringList& arguments) {
+  Window Start(const QStringList& arguments) {
     Launch launch{{}, tables, program_dir};
     for (const QString& argument : arguments) launch.arguments.push_back(argument.toStdString());
-    auto form = std::make_unique<TMForm>(std::move(launch), dialogs, embedder);
-    QObject::connect(form.get(), &TMForm::Closed, [this] { ++closings; });
-    form->show();
-    QCoreApplication::sendPostedEvents(form.get());
-    return form;
+    Window window;
+    window.view = std::make_unique<QtMainWindow>(dialogs, embedder);
+    window.form = std::make_unique<TMForm>(std::move(launch), *window.view);
+    QObject::connect(window.view.get(), &QtMainWindow::Closed, [this] { ++closings; });
+    window.view->show();
+    QCoreApplication::sendPostedEvents(window.view.get());
+    return window;
   }
 
   std::optional<std::string> Ini() const {
@@ -105,8 +119,8 @@ class Scene {
   int closings = 0;
 };
 
-void Click(TMForm& form, const char* button) {
-  QPushButton* found = form.findChild<QPushButton*>(QString::fromLatin1(button));
+void Click(Window& window, const char* button) {
+  QPushButton* found = window.view->findChild<QPushButton*>(QString::fromLatin1(button));
   QVERIFY(found != nullptr);
   QTest::mouseClick(found, Qt::LeftButton);
 }
@@ -129,7 +143,7 @@ class MainFormTest : public QObject {
   void launch();
   void resultCode_data();
   void resultCode();
-  void standaloneRunsKeepTheChosenFile();
+  void standaloneCancelRunsNoEarlierFile();
   void parentWindowDestroyed_data();
   void parentWindowDestroyed();
   void unwritableIniIsShownAndTheWindowClosesAllTheSame();
@@ -140,37 +154,39 @@ void MainFormTest::launch_data() {
   QTest::addColumn<QStringList>("arguments");
   QTest::addColumn<bool>("refuse");  // the id names no window
   QTest::addColumn<QString>("run");  // the run that starts by itself, if any
-  QTest::addColumn<QList<quint32>>("parents");
+  QTest::addColumn<QList<quint64>>("parents");
   QTest::addColumn<QString>("error");
 
-  const QList<quint32> none;
+  const QList<quint64> none;
   const QString bad_handle = "'$0x1F' no es un valor entero válido";
   QTest::newRow("no arguments") << QStringList{} << false << "" << none << "";
   QTest::newRow("one argument") << QStringList{"exportar"} << false << "" << none << "";
   QTest::newRow("three arguments")
       << QStringList{"exportar", "1F", "1F"} << false << "" << none << "";
   QTest::newRow("exportar") << QStringList{"exportar", "1F04A2"} << false << "exportar"
-                            << QList<quint32>{0x1F04A2} << "";
+                            << QList<quint64>{0x1F04A2} << "";
   QTest::newRow("EXPORTAR") << QStringList{"EXPORTAR", "1f04a2"} << false << "exportar"
-                            << QList<quint32>{0x1F04A2} << "";
+                            << QList<quint64>{0x1F04A2} << "";
   QTest::newRow("Exportar") << QStringList{"Exportar", "1F"} << false << "exportar"
-                            << QList<quint32>{0x1F} << "";
+                            << QList<quint64>{0x1F} << "";
   QTest::newRow("ImPortar") << QStringList{"ImPortar", "1F"} << false << "importar"
-                            << QList<quint32>{0x1F} << "";
+                            << QList<quint64>{0x1F} << "";
   QTest::newRow("blank before the mode")
-      << QStringList{" exportar", "1F"} << false << "" << QList<quint32>{0x1F} << "";
+      << QStringList{" exportar", "1F"} << false << "" << QList<quint64>{0x1F} << "";
   QTest::newRow("blank after the mode")
-      << QStringList{"importar ", "1F"} << false << "" << QList<quint32>{0x1F} << "";
+      << QStringList{"importar ", "1F"} << false << "" << QList<quint64>{0x1F} << "";
   QTest::newRow("abbreviated mode")
-      << QStringList{"export", "1F"} << false << "" << QList<quint32>{0x1F} << "";
+      << QStringList{"export", "1F"} << false << "" << QList<quint64>{0x1F} << "";
   QTest::newRow("id of 32 bits") << QStringList{"exportar", "FFFFFFFF"} << false << "exportar"
-                                 << QList<quint32>{0xFFFFFFFF} << "";
+                                 << QList<quint64>{0xFFFFFFFF} << "";
   QTest::newRow("id with 0x prefix")
       << QStringList{"exportar", "0x1F"} << false << "exportar" << none << bad_handle;
   QTest::newRow("empty id") << QStringList{"importar", ""} << false << "importar" << none
                             << "'$' no es un valor entero válido";
   QTest::newRow("id naming no window")
-      << QStringList{"exportar", "1F"} << true << "exportar" << none << "No existe la ventana 31";
+      << QStringList{"exportar", "1F"} << true << "exportar" << none
+      << "No existe la ventana 1F en la que debía abrirse; la herramienta sigue en una ventana "
+         "propia";
 }
 
 // Launched mode needs two arguments and an id that embeds; the mode word alone
@@ -179,29 +195,29 @@ void MainFormTest::launch() {
   QFETCH(QStringList, arguments);
   QFETCH(bool, refuse);
   QFETCH(QString, run);
-  QFETCH(QList<quint32>, parents);
+  QFETCH(QList<quint64>, parents);
   QFETCH(QString, error);
 
   Scene scene;
   scene.embedder.refuse = refuse;
   scene.Answer({"horario.xml"});
-  const auto form = scene.Start(arguments);
+  auto form = scene.Start(arguments);
 
   QCOMPARE(scene.embedder.parents, parents);
-  QCOMPARE(form->variables().ModoLlamada, parents.isEmpty() ? 0 : kLaunchedMode);
+  QCOMPARE(form.variables().ModoLlamada, parents.isEmpty() ? 0 : kLaunchedMode);
   if (!error.isEmpty()) QCOMPARE(scene.dialogs.errors.value(0), error);
   const qsizetype creation_errors = error.isEmpty() ? 0 : 1;
   QCOMPARE(scene.dialogs.dialogs_opened, run.isEmpty() ? 0 : 1);
   if (run == "exportar") {
-    // The export of a document without lists completes.
+    // The export of a document with one room completes.
     QCOMPARE(scene.dialogs.messages, QStringList{"Proceso finalizado"});
     QCOMPARE(scene.dialogs.errors.size(), creation_errors);
-    QCOMPARE(form->variables().ResultadoProceso, kResultDone);
+    QCOMPARE(form.variables().ResultadoProceso, kResultDone);
   } else if (run == "importar") {
     // The import fails on the empty table directory.
     QCOMPARE(scene.dialogs.messages, QStringList{});
     QCOMPARE(scene.dialogs.errors.size(), creation_errors + 1);
-    QCOMPARE(form->variables().ResultadoProceso, kResultNone);
+    QCOMPARE(form.variables().ResultadoProceso, kResultNone);
   } else {
     QCOMPARE(scene.dialogs.messages, QStringList{});
     QCOMPARE(scene.dialogs.errors.size(), creation_errors);
@@ -249,47 +265,53 @@ void MainFormTest::resultCode() {
 
   Scene scene;
   scene.Answer(answers);
-  const auto form = scene.Start(arguments);
+  auto form = scene.Start(arguments);
 
   QCOMPARE(scene.dialogs.messages, messages);
   QCOMPARE(scene.dialogs.errors.size(), errors);
-  QCOMPARE(form->isVisible(), !closesByItself);
+  QCOMPARE(form.isVisible(), !closesByItself);
   QCOMPARE(scene.closings, closesByItself ? 1 : 0);
   QVERIFY(QApplication::overrideCursor() == nullptr);
   QVERIFY(!scene.dialogs.box_under_hourglass);
   if (!closesByItself) {
     QCOMPARE(scene.Ini(), std::nullopt);
-    Click(*form, "BClose");
-    QVERIFY(!form->isVisible());
+    Click(form, "BClose");
+    QVERIFY(!form.isVisible());
     QCOMPARE(scene.closings, 1);
   }
   QCOMPARE(IniText(scene.Ini()), ini);
 }
 
-// A cancelled dialog runs the file of the last run of either direction again.
-void MainFormTest::standaloneRunsKeepTheChosenFile() {
+// A cancelled dialog runs nothing, whatever file an earlier run of either
+// direction chose: it is a run without a file.
+void MainFormTest::standaloneCancelRunsNoEarlierFile() {
   Scene scene;
   scene.Answer({"roto.xml", "", ""});
-  const auto form = scene.Start({});
+  auto form = scene.Start({});
   QCOMPARE(scene.dialogs.dialogs_opened, 0);
 
-  Click(*form, "BExportar");
-  Click(*form, "BExportar");
-  Click(*form, "BImportar");
+  Click(form, "BExportar");
+  Click(form, "BExportar");
+  Click(form, "BImportar");
   QCOMPARE(scene.dialogs.dialogs_opened, 3);
-  QCOMPARE(scene.dialogs.errors.size(), 3);
-  QCOMPARE(scene.dialogs.messages, QStringList{});
-  QCOMPARE(form->variables().ArchivoXML, scene.dir / "roto.xml");
-  QCOMPARE(form->variables().ResultadoProceso, kResultNone);
+  QCOMPARE(scene.dialogs.errors.size(), 1);
+  QCOMPARE(scene.dialogs.messages, (QStringList{"No existe archivo", "No existe archivo"}));
+  QCOMPARE(form.variables().ArchivoXML, scene.dir / "roto.xml");
+  QCOMPARE(form.variables().ResultadoProceso, kResultNone);
 
-  scene.Answer({"horario.xml"});
-  Click(*form, "BExportar");
-  QCOMPARE(scene.dialogs.messages, QStringList{"Proceso finalizado"});
-  QCOMPARE(form->variables().ResultadoProceso, kResultDone);
-  QVERIFY(form->variables().DocXML != nullptr);
-  QVERIFY(form->isVisible());
+  scene.Answer({"horario.xml", ""});
+  Click(form, "BExportar");
+  QCOMPARE(scene.dialogs.messages.last(), QStringLiteral("Proceso finalizado"));
+  QCOMPARE(form.variables().ResultadoProceso, kResultDone);
+  QVERIFY(form.variables().DocXML != nullptr);
+  std::filesystem::remove(scene.tables / "ASIGNOMT.DBF");
+  Click(form, "BExportar");
+  QCOMPARE(scene.dialogs.messages.last(), QStringLiteral("No existe archivo"));
+  QVERIFY(!std::filesystem::exists(scene.tables / "ASIGNOMT.DBF"));
+  QCOMPARE(form.variables().ResultadoProceso, kResultDone);
+  QVERIFY(form.isVisible());
 
-  form->close();
+  form.view->close();
   QCOMPARE(scene.closings, 1);
   QCOMPARE(scene.Ini(), std::nullopt);
 }
@@ -305,10 +327,10 @@ void MainFormTest::parentWindowDestroyed() {
   QFETCH(bool, duringFileDialog);
   Scene scene;
   if (duringFileDialog) scene.dialogs.while_picking = [&] { scene.embedder.DestroyParent(); };
-  const auto form = scene.Start({duringFileDialog ? "exportar" : "nada", "1F"});
+  auto form = scene.Start({duringFileDialog ? "exportar" : "nada", "1F"});
   if (!duringFileDialog) scene.embedder.DestroyParent();
 
-  QVERIFY(!form->isVisible());
+  QVERIFY(!form.isVisible());
   QCOMPARE(scene.closings, 1);
   QCOMPARE(scene.dialogs.messages, QStringList{});
   QCOMPARE(IniText(scene.Ini()), Code(0));
@@ -317,12 +339,12 @@ void MainFormTest::parentWindowDestroyed() {
 void MainFormTest::unwritableIniIsShownAndTheWindowClosesAllTheSame() {
   Scene scene;
   scene.program_dir = scene.dir / "gone";
-  const auto form = scene.Start({"exportar", "1F"});
+  auto form = scene.Start({"exportar", "1F"});
 
   QCOMPARE(scene.dialogs.messages, QStringList{"No existe archivo"});
   QCOMPARE(scene.dialogs.errors.size(), 1);
   QVERIFY(scene.dialogs.errors[0].contains("Vestrano.ini"));
-  QVERIFY(!form->isVisible());
+  QVERIFY(!form.isVisible());
   QCOMPARE(scene.closings, 1);
 }
 
@@ -334,9 +356,9 @@ void MainFormTest::existingIniIsEditedInPlace() {
   testing::WriteFile(ini,
                      "; Vestrano\r\n[Rutas]\r\nTablas=C:\\VTEMP\r\n\r\n[Transformadores]\r\n"
                      "Transformado=1\r\nVersion=3\r\n");
-  const auto form = scene.Start({"exportar", "1F"});
+  auto form = scene.Start({"exportar", "1F"});
 
-  QVERIFY(!form->isVisible());
+  QVERIFY(!form.isVisible());
   QCOMPARE(testing::ReadFile(ini),
            std::string("; Vestrano\r\n[Rutas]\r\nTablas=C:\\VTEMP\r\n\r\n[Transformadores]\r\n"
                        "Transformado=-1\r\nVersion=3\r\n"));

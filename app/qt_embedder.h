@@ -1,5 +1,6 @@
-// Placing the window inside a window of another program, the timetabling
-// program, which names it by its native window id.
+// The Qt view's seam for placing the window inside a window of another program,
+// the timetabling program, which names it by its native window id. Tests of the
+// Qt view put a fake in its place.
 #pragma once
 
 #include <QWidget>
@@ -16,7 +17,7 @@ class Embedder {
   // names no window or the platform cannot embed. Once embedded, the window is
   // closed (as by its close box) when the parent window is destroyed.
   // An Embedder embeds one window and must outlive it.
-  virtual void Embed(QWidget& window, std::uint32_t parent) = 0;
+  virtual void Embed(QWidget& window, std::uintptr_t parent) = 0;
 };
 
 }  // namespace tvb::app

@@ -1,6 +1,6 @@
-// What a run asks of the person at the window: a document to work on, and the
-// reading of a message or an error. The window's runs reach people only through
-// this, so that tests can answer in their place.
+// The Qt view's seam for what a run asks of the person at the window: a
+// document to work on, and the reading of a message or an error. Tests of the Qt
+// view answer in the person's place.
 #pragma once
 
 #include <QString>

@@ -1,5 +1,5 @@
-// Program entry of TransVestranoBrivo: the window toolkit, the main window MForm
-// and the message loop, which ends when the window closes.
+// Program entry of TransVestranoBrivo on Linux: Qt, the window drawn by Qt, the
+// main window MForm and the message loop, which ends when the window closes.
 
 #include <QApplication>
 #include <QFont>
@@ -11,6 +11,7 @@
 
 #include "app/MainForm.h"
 #include "app/qt_dialogs.h"
+#include "app/qt_main_window.h"
 #include "app/qt_path.h"
 #include "app/x11_embedder.h"
 #include "tables/table_directory.h"
@@ -55,11 +56,12 @@ int main(int argc, char* argv[]) {
   const tvb::Path tables = tvb::DefaultTableDirectory();
   tvb::app::QtDialogs dialogs(tvb::DialogStartDirectory(tables));
   tvb::app::X11Embedder embedder;
+  tvb::app::QtMainWindow window(dialogs, embedder);
   tvb::app::TMForm MForm({arguments, tables, tvb::app::ToPath(QApplication::applicationDirPath())},
-                         dialogs, embedder);
+                         window);
   // Embedded in a foreign window, the last window's closing does not end the loop.
-  QObject::connect(&MForm, &tvb::app::TMForm::Closed, &application,
+  QObject::connect(&window, &tvb::app::QtMainWindow::Closed, &application,
                    [] { QCoreApplication::exit(0); });
-  MForm.show();
+  window.show();
   return QApplication::exec();
 }

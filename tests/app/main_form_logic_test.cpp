@@ -1,0 +1,485 @@
+// The window's logic without a toolkit: the launch protocol, the runs and the
+// result code, with the view, the person at the window and the foreign parent
+// window played by the test. The runs are the core's own, on scratch
+// directories.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/MainForm.h"
+#include "files/path_text.h"
+#include "tests/support/temp_dir.h"
+
+namespace tvb::app {
+namespace {
+
+// A view as a toolkit would be one: it records what the form asks, answers the
+// file dialog from a script and reports the closing of the window once.
+class FakeView final : public MainFormView {
+ public:
+  std::deque<std::optional<Path>> answers;  // one per file dialog; cancel when none is left
+  bool refuse_embedding = false;            // the handle names no window
+  std::string dialog_fails;                 // the file dialog cannot open, with this error
+  std::function<void()> while_picking;      // what happens while the file dialog is open
+  std::function<void()> while_telling;      // ... while a message box is up
+
+  std::vector<std::uintptr_t> parents;
+  int dialogs_opened = 0;
+  std::vector<std::string> messages;
+  std::vector<std::string> errors;
+  bool busy = false;
+  int busy_runs = 0;
+  bool box_under_hourglass = false;
+  int close_requests = 0;
+  bool closed = false;
+
+  void Connect(TMForm* form) override { form_ = form; }
+  void Embed(std::uintptr_t parent) override {
+    if (refuse_embedding) throw NoSuchWindowError(parent);
+    parents.push_back(parent);
+  }
+  std::optional<Path> PickFile() override {
+    EXPECT_FALSE(busy) << "the file dialog under the hourglass";
+    ++dialogs_opened;
+    if (!dialog_fails.empty()) throw Error(dialog_fails);
+    if (while_picking) while_picking();
+    if (answers.empty()) return std::nullopt;
+    std::optional<Path> answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  void ShowMessage(const std::string& text) override { Tell(messages, text); }
+  void ShowError(const std::string& text) override { Tell(errors, text); }
+  void SetBusy(bool on) override {
+    EXPECT_NE(busy, on);
+    busy = on;
+    busy_runs += on ? 1 : 0;
+  }
+  void Close() override {
+    ++close_requests;
+    CloseWindow();
+  }
+
+  // The window closes: by Close(), "Salir", the close box or with its parent.
+  void CloseWindow() {
+    if (closed) return;
+    closed = true;
+    if (form_ != nullptr) form_->FormClose();
+  }
+  void Show() { form_->FormShow(); }
+  TMForm& form() { return *form_; }
+
+ private:
+  void Tell(std::vector<std::string>& to, const std::string& text) {
+    box_under_hourglass |= busy;
+    to.push_back(text);
+    if (while_telling) std::exchange(while_telling, nullptr)();
+  }
+
+  TMForm* form_ = nullptr;
+};
+
+const std::string kMissing = "No existe archivo";
+const std::string kDone = "Proceso finalizado";
+const std::optional<std::string> kNoIni;
+
+std::optional<std::string> Code(int code) {
+  return "[Transformadores]\r\nTransformado=" + std::to_string(code) + "\r\n";
+}
+
+// A program directory, an empty table directory, two documents (one that exports,
+// one that does not load) and the view.
+class Scene {
+ public:
+  Scene() {
+    std::filesystem::create_directories(program_dir);
+    std::filesystem::create_directories(tables);
+    testing::WriteFile(dir / "horario.xml",
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SERVICIO><SALIDAS>"
+                       "<listasal seq=\"AULAS\"><listasal><salida dato=\"X_AULA\">1</salida>"
+                       "<salida dato=\"NOMBRE\">Aula 1</salida><salida dato=\"ABREV\">A1</salida>"
+                       "</listasal></listasal></SALIDAS></SERVICIO>\n");
+    testing::WriteFile(dir / "roto.xml", "<SERVICIO><SALIDAS>");
+  }
+
+  // "" is a cancelled dialog; other names are files of the scene.
+  void Answer(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+      if (name.empty()) {
+        view.answers.push_back(std::nullopt);
+      } else {
+        view.answers.push_back(dir.path() / PathFromUtf8(name));
+      }
+    }
+  }
+
+  // Creates the window's logic with `arguments` (FormCreate) and shows it.
+  TMForm& Start(std::vector<std::string> arguments) {
+    form = std::make_unique<TMForm>(Launch{std::move(arguments), tables, program_dir}, view);
+    view.Show();
+    return *form;
+  }
+
+  std::optional<std::string> Ini() const {
+    const Path ini = program_dir / "Vestrano.ini";
+    if (!std::filesystem::exists(ini)) return std::nullopt;
+    return testing::ReadFile(ini);
+  }
+  bool Exported() const { return std::filesystem::exists(tables / "ASIGNOMT.DBF"); }
+
+  testing::TempDir dir;
+  Path program_dir = dir / "bin";
+  Path tables = dir / "VTEMP";
+  FakeView view;
+  std::unique_ptr<TMForm> form;
+};
+
+enum class Runs { kNone, kExport, kImport };
+
+struct LaunchCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  bool names_no_window;
+  Runs runs;                            // the run that starts by itself
+  std::vector<std::uintptr_t> parents;  // what the window was embedded in
+  std::string error;                    // shown as the window is created
+};
+
+const std::string kNoWindow =
+    "No existe la ventana 1F en la que debía abrirse; la herramienta sigue en una ventana propia";
+
+const LaunchCase kLaunchCases[] = {
+    {"no arguments", {}, false, Runs::kNone, {}, ""},
+    {"one argument", {"exportar"}, false, Runs::kNone, {}, ""},
+    {"three arguments", {"exportar", "1F", "1F"}, false, Runs::kNone, {}, ""},
+    {"exportar", {"exportar", "1F04A2"}, false, Runs::kExport, {0x1F04A2}, ""},
+    {"EXPORTAR, lower-case digits", {"EXPORTAR", "1f04a2"}, false, Runs::kExport, {0x1F04A2}, ""},
+    {"Exportar", {"Exportar", "1F"}, false, Runs::kExport, {0x1F}, ""},
+    {"ImPortar", {"ImPortar", "1F"}, false, Runs::kImport, {0x1F}, ""},
+    {"blank before the mode", {" exportar", "1F"}, false, Runs::kNone, {0x1F}, ""},
+    {"blank after the mode", {"importar ", "1F"}, false, Runs::kNone, {0x1F}, ""},
+    {"abbreviated mode", {"export", "1F"}, false, Runs::kNone, {0x1F}, ""},
+    {"mode with a non-ASCII letter", {"EXPORTAR\xC3\x89", "1F"}, false, Runs::kNone, {0x1F}, ""},
+    // The 32-bit pattern, not a sign-extended number.
+    {"handle of 32 bits", {"exportar", "FFFFFFFF"}, false, Runs::kExport, {0xFFFFFFFF}, ""},
+    {"handle with 0x prefix",
+     {"exportar", "0x1F"},
+     false,
+     Runs::kExport,
+     {},
+     "'$0x1F' no es un valor entero válido"},
+    {"handle with a blank in front",
+     {"exportar", " 1F"},
+     false,
+     Runs::kExport,
+     {},
+     "'$ 1F' no es un valor entero válido"},
+    {"handle of nine digits",
+     {"exportar", "1FFFFFFFF"},
+     false,
+     Runs::kExport,
+     {},
+     "'$1FFFFFFFF' no es un valor entero válido"},
+    {"empty handle",
+     {"importar", ""},
+     false,
+     Runs::kImport,
+     {},
+     "'$' no es un valor entero válido"},
+    {"handle with a non-ASCII letter",
+     {"exportar", "1F\xC3\xB1"},
+     false,
+     Runs::kExport,
+     {},
+     "'$1F\xC3\xB1' no es un valor entero válido"},
+    {"handle naming no window", {"exportar", "1F"}, true, Runs::kExport, {}, kNoWindow},
+};
+
+// Launched mode needs two arguments and a handle that embeds; the mode word
+// alone decides the run, even when embedding failed.
+TEST(MainFormLaunch, ModeAndRunFollowTheArguments) {
+  for (const LaunchCase& c : kLaunchCases) {
+    SCOPED_TRACE(c.name);
+    Scene scene;
+    scene.view.refuse_embedding = c.names_no_window;
+    scene.Answer({"horario.xml"});
+    const TMForm& form = scene.Start(c.arguments);
+
+    EXPECT_EQ(scene.view.parents, c.parents);
+    EXPECT_EQ(form.variables().ModoLlamada, c.parents.empty() ? 0 : kLaunchedMode);
+    std::vector<std::string> errors;
+    if (!c.error.empty()) errors.push_back(c.error);
+    EXPECT_EQ(scene.view.dialogs_opened, c.runs == Runs::kNone ? 0 : 1);
+    switch (c.runs) {
+      case Runs::kExport:
+        EXPECT_EQ(scene.view.messages, std::vector<std::string>{kDone});
+        EXPECT_EQ(form.variables().ResultadoProceso, kResultDone);
+        EXPECT_TRUE(scene.Exported());
+        break;
+      case Runs::kImport:  // fails on the empty table directory
+        EXPECT_TRUE(scene.view.messages.empty());
+        EXPECT_EQ(scene.view.errors.size(), errors.size() + 1);
+        scene.view.errors.resize(errors.size());
+        EXPECT_EQ(form.variables().ResultadoProceso, kResultNone);
+        break;
+      case Runs::kNone:
+        EXPECT_TRUE(scene.view.messages.empty());
+        EXPECT_FALSE(scene.Exported());
+        break;
+    }
+    EXPECT_EQ(scene.view.errors, errors);
+    // A launched run that completes closes the window; nothing else does.
+    const bool closes = !c.parents.empty() && c.runs == Runs::kExport;
+    EXPECT_EQ(scene.view.closed, closes);
+    EXPECT_EQ(scene.Ini(), closes ? Code(kResultDone) : kNoIni);
+  }
+}
+
+struct ResultCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::vector<std::string> answers;
+  std::vector<std::string> messages;
+  std::size_t errors;
+  bool closes_by_itself;
+  std::optional<std::string> ini;  // after the closing (by the run, or else by "Salir")
+};
+
+const ResultCase kResultCases[] = {
+    {"launched, dialog cancelled", {"exportar", "1F"}, {""}, {kMissing}, 0, true, Code(-1)},
+    {"launched, typed name of a missing file",
+     {"importar", "1F"},
+     {"nada.xml"},
+     {kMissing},
+     0,
+     true,
+     Code(-1)},
+    {"launched, run completed", {"exportar", "1F"}, {"horario.xml"}, {kDone}, 0, true, Code(1)},
+    {"launched, run ended by an error", {"exportar", "1F"}, {"roto.xml"}, {}, 1, false, Code(0)},
+    {"launched, import ended by an error",
+     {"importar", "1F"},
+     {"horario.xml"},
+     {},
+     1,
+     false,
+     Code(0)},
+    {"launched, mode neither word", {"nada", "1F"}, {}, {}, 0, false, Code(0)},
+    {"bad handle, dialog cancelled", {"exportar", "0x1F"}, {""}, {kMissing}, 1, false, kNoIni},
+    {"bad handle, run completed", {"exportar", "0x1F"}, {"horario.xml"}, {kDone}, 1, false, kNoIni},
+    {"standalone", {}, {}, {}, 0, false, kNoIni},
+};
+
+// What the window tells, whether it closes, and the code it leaves when closed.
+TEST(MainFormResult, CodeWrittenOnClosingInLaunchedModeOnly) {
+  for (const ResultCase& c : kResultCases) {
+    SCOPED_TRACE(c.name);
+    Scene scene;
+    scene.Answer(c.answers);
+    scene.Start(c.arguments);
+
+    EXPECT_EQ(scene.view.messages, c.messages);
+    EXPECT_EQ(scene.view.errors.size(), c.errors);
+    EXPECT_EQ(scene.view.closed, c.closes_by_itself);
+    EXPECT_EQ(scene.view.close_requests, c.closes_by_itself ? 1 : 0);
+    EXPECT_FALSE(scene.view.busy);
+    EXPECT_FALSE(scene.view.box_under_hourglass);
+    if (!c.closes_by_itself) {
+      EXPECT_EQ(scene.Ini(), kNoIni);
+      scene.view.CloseWindow();  // "Salir"
+    }
+    EXPECT_EQ(scene.Ini(), c.ini);
+  }
+}
+
+// The hourglass covers the core's work only: never a dialog or a box, and the
+// normal cursor is back after an error.
+TEST(MainFormRun, HourglassWhileTheCoreWorksOnly) {
+  Scene scene;
+  scene.Answer({"roto.xml", "horario.xml", "nada.xml"});
+  scene.Start({});
+  scene.view.form().BExportarClick();
+  scene.view.form().BImportarClick();
+  scene.view.form().BExportarClick();
+  EXPECT_EQ(scene.view.busy_runs, 3);
+  EXPECT_FALSE(scene.view.busy);
+  EXPECT_FALSE(scene.view.box_under_hourglass);
+  EXPECT_EQ(scene.view.errors.size(), 2u);
+  EXPECT_EQ(scene.view.messages, std::vector<std::string>{kMissing});
+}
+
+// A cancelled dialog is a run without a file, whatever an earlier run of either
+// direction chose: nothing is run again.
+TEST(MainFormRun, CancelAfterAnEarlierRunRunsNothing) {
+  Scene scene;
+  scene.Answer({"horario.xml", "", "roto.xml", ""});
+  const TMForm& form = scene.Start({});
+  TMForm& clicks = scene.view.form();
+
+  clicks.BExportarClick();
+  ASSERT_TRUE(scene.Exported());
+  const auto document = form.variables().DocXML;
+  ASSERT_NE(document, nullptr);
+  std::filesystem::remove(scene.tables / "ASIGNOMT.DBF");
+
+  clicks.BExportarClick();
+  EXPECT_FALSE(scene.Exported());
+  EXPECT_EQ(scene.view.messages, (std::vector<std::string>{kDone, kMissing}));
+  EXPECT_EQ(form.variables().ArchivoXML, scene.dir / "horario.xml");
+  EXPECT_EQ(form.variables().DocXML, document);
+  EXPECT_EQ(form.variables().ResultadoProceso, kResultDone);  // -1 only in launched mode
+
+  clicks.BImportarClick();  // roto.xml
+  clicks.BImportarClick();  // cancelled
+  EXPECT_EQ(scene.view.errors.size(), 1u);
+  EXPECT_EQ(scene.view.messages.back(), kMissing);
+  EXPECT_EQ(form.variables().ArchivoXML, scene.dir / "roto.xml");
+  EXPECT_EQ(form.variables().DocXML, nullptr);
+  EXPECT_EQ(scene.view.busy_runs, 2);
+  EXPECT_FALSE(scene.view.closed);
+  scene.view.CloseWindow();
+  EXPECT_EQ(scene.Ini(), kNoIni);
+}
+
+// Launched, a run that failed leaves the window open; a click that is then
+// cancelled ends the launch as a missing file does.
+TEST(MainFormRun, LaunchedCancelAfterAFailedRunClosesWithMinusOne) {
+  Scene scene;
+  scene.Answer({"roto.xml", ""});
+  scene.Start({"exportar", "1F"});
+  ASSERT_FALSE(scene.view.closed);
+  ASSERT_EQ(scene.view.errors.size(), 1u);
+
+  scene.view.form().BExportarClick();
+  EXPECT_EQ(scene.view.messages, std::vector<std::string>{kMissing});
+  EXPECT_TRUE(scene.view.closed);
+  EXPECT_EQ(scene.Ini(), Code(-1));
+}
+
+// A file dialog that cannot open ends the run as an error does: shown, the
+// window open, the code unchanged.
+TEST(MainFormRun, FileDialogThatCannotOpenIsAnError) {
+  Scene scene;
+  scene.view.dialog_fails = "No se pudo abrir el diálogo «Archivo XML» (error 12290)";
+  scene.Start({"exportar", "1F"});
+
+  EXPECT_EQ(scene.view.errors, std::vector<std::string>{scene.view.dialog_fails});
+  EXPECT_TRUE(scene.view.messages.empty());
+  EXPECT_EQ(scene.view.busy_runs, 0);
+  EXPECT_FALSE(scene.view.closed);
+  scene.view.CloseWindow();
+  EXPECT_EQ(scene.Ini(), Code(0));
+}
+
+TEST(MainFormShow, FirstShowingRunsOnce) {
+  Scene scene;
+  scene.Answer({"roto.xml", "horario.xml"});
+  scene.Start({"exportar", "1F"});
+  scene.view.Show();
+  EXPECT_EQ(scene.view.dialogs_opened, 1);
+}
+
+enum class Moment { kWaiting, kFileDialog, kFinishedBox, kErrorBox, kMissingBox };
+
+struct DestroyedCase {
+  const char* name;
+  Moment moment;
+  std::vector<std::string> arguments;
+  std::vector<std::string> answers;
+  std::optional<std::string> ini;
+};
+
+const DestroyedCase kDestroyedCases[] = {
+    {"while the window waits", Moment::kWaiting, {"nada", "1F"}, {}, Code(0)},
+    {"while the file dialog is open",
+     Moment::kFileDialog,
+     {"exportar", "1F"},
+     {"horario.xml"},
+     Code(0)},
+    {"while the run's message is up",
+     Moment::kFinishedBox,
+     {"exportar", "1F"},
+     {"horario.xml"},
+     Code(1)},
+    {"while no file is told", Moment::kMissingBox, {"exportar", "1F"}, {""}, Code(-1)},
+    {"while the run's error is up", Moment::kErrorBox, {"exportar", "1F"}, {"roto.xml"}, Code(0)},
+};
+
+// The window closes as if closed by hand, and leaves the code it had then; a
+// dialog that was open runs nothing afterwards.
+TEST(MainFormParent, DestroyedParentClosesTheWindowWithTheCode) {
+  for (const DestroyedCase& c : kDestroyedCases) {
+    SCOPED_TRACE(c.name);
+    Scene scene;
+    scene.Answer(c.answers);
+    const auto destroy = [&scene] { scene.view.CloseWindow(); };
+    if (c.moment == Moment::kFileDialog) scene.view.while_picking = destroy;
+    if (c.moment != Moment::kWaiting && c.moment != Moment::kFileDialog) {
+      scene.view.while_telling = destroy;
+    }
+    scene.Start(c.arguments);
+    if (c.moment == Moment::kWaiting) destroy();
+
+    EXPECT_TRUE(scene.view.closed);
+    EXPECT_EQ(scene.view.close_requests, 0);
+    EXPECT_EQ(scene.Ini(), c.ini);
+    if (c.moment == Moment::kFileDialog) {
+      EXPECT_TRUE(scene.view.messages.empty());
+      EXPECT_FALSE(scene.Exported());
+    }
+    // Nothing more happens in a closed window.
+    scene.view.form().BExportarClick();
+    scene.view.form().FormClose();
+    EXPECT_EQ(scene.view.dialogs_opened, c.moment == Moment::kWaiting ? 0 : 1);
+    EXPECT_EQ(scene.Ini(), c.ini);
+  }
+}
+
+TEST(MainFormIni, ExistingFileKeepsEveryOtherByte) {
+  Scene scene;
+  const Path ini = scene.program_dir / "VESTRANO.INI";
+  testing::WriteFile(ini,
+                     "; Vestrano\r\n[Rutas]\r\nTablas=C:\\VTEMP\r\n\r\n[Transformadores]\r\n"
+                     "Transformado=1\r\nVersion=3\r\n");
+  scene.Start({"exportar", "1F"});
+
+  EXPECT_TRUE(scene.view.closed);
+  EXPECT_EQ(testing::ReadFile(ini),
+            "; Vestrano\r\n[Rutas]\r\nTablas=C:\\VTEMP\r\n\r\n[Transformadores]\r\n"
+            "Transformado=-1\r\nVersion=3\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scene.program_dir),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+// The error is shown, and the window closes all the same: the timetabling
+// program waits for it.
+TEST(MainFormIni, UnwritableFileIsShownAndTheWindowClosesAllTheSame) {
+  Scene scene;
+  scene.program_dir = scene.dir / "falta";
+  scene.Start({"exportar", "1F"});
+
+  EXPECT_EQ(scene.view.messages, std::vector<std::string>{kMissing});
+  ASSERT_EQ(scene.view.errors.size(), 1u);
+  EXPECT_NE(scene.view.errors[0].find("Vestrano.ini"), std::string::npos) << scene.view.errors[0];
+  EXPECT_TRUE(scene.view.closed);
+  EXPECT_EQ(scene.view.close_requests, 1);
+}
+
+TEST(MainFormIni, StandaloneClosingWritesNothing) {
+  Scene scene;
+  scene.Answer({"horario.xml"});
+  scene.Start({"exportar"});
+  scene.view.form().BExportarClick();
+  scene.view.CloseWindow();
+  EXPECT_EQ(scene.view.messages, std::vector<std::string>{kDone});
+  EXPECT_EQ(scene.Ini(), kNoIni);
+  EXPECT_TRUE(std::filesystem::is_empty(scene.program_dir));
+}
+
+}  // namespace
+}  // namespace tvb::app
