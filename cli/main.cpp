@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "export/export_run.h"
+#include "files/console.h"
+#include "files/path_text.h"
 #include "import/import_run.h"
 #include "tables/table_directory.h"
 #include "text/ansi.h"
@@ -79,10 +81,8 @@ int Run(const Command& command) {
   return kDone;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+// The command line, arguments in UTF-8.
+int Main(const std::vector<std::string>& args) {
   if (args.size() == 1 && args[0] == "--help") {
     std::cout << kUsage;
     return kDone;
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--tablas") {
       if (i + 1 == args.size()) return BadUsage("falta la carpeta tras --tablas");
-      command.tables = args[++i];
+      command.tables = tvb::PathFromUtf8(args[++i]);
     } else if (args[i].starts_with("--")) {
       return BadUsage("opción desconocida " + args[i]);
     } else {
@@ -108,6 +108,21 @@ int main(int argc, char** argv) {
   if (command.mode != "exportar" && command.mode != "importar") {
     return BadUsage("modo desconocido " + positional[0]);
   }
-  command.document = positional[1];
+  command.document = tvb::PathFromUtf8(positional[1]);
   return Run(command);
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// Wide arguments, so that every character of a path arrives whole (the narrow
+// command line of Windows is in its code page, where "Ő" becomes "O").
+int wmain(int argc, wchar_t** argv) {
+  tvb::UseUtf8Console();
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(tvb::PathToUtf8(std::filesystem::path(argv[i])));
+  return Main(args);
+}
+#else
+int main(int argc, char** argv) { return Main(std::vector<std::string>(argv + 1, argv + argc)); }
+#endif

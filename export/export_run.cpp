@@ -3,6 +3,7 @@
 #include "export/steps.h"
 #include "tables/table_set.h"
 #include "tables/table_set_writer.h"
+#include "text/error.h"
 
 namespace tvb {
 namespace {
@@ -18,11 +19,26 @@ std::vector<const TableBuilder*> InOrder(const ExportTables& t) {
   return {&t.asignomt, &t.proft, &t.aulat, &t.cursost, &t.grupost, &t.asigt, &t.diashorast};
 }
 
+// A document of another kind, with none of the lists the export reads, would
+// replace every table with an empty one.
+void RequireSomeSourceList(const xml::Document& doc) {
+  std::string names;
+  for (std::string_view seq : xml::kSourceListNames) {
+    if (doc.HoldsList(seq)) return;
+    names.append(names.empty() ? "" : ", ").append(seq);
+  }
+  throw Error("El documento " + ShowPath(doc.path()) +
+              " no tiene ninguna de las listas que se exportan (" + names +
+              ", bajo /SERVICIO/SALIDAS): no parece un documento de Brivo para Vestrano; "
+              "no se ha cambiado ninguna tabla");
+}
+
 }  // namespace
 
 ExportReport ExportarDocumento(FileSystem& fs, const Path& document, const Path& tables) {
   if (!fs.Exists(document)) throw MissingFileError();
   auto doc = std::make_shared<const xml::Document>(xml::Document::Load(fs, document));
+  RequireSomeSourceList(*doc);
   TableSetWriter writer(fs, tables, ExportTableNames());
 
   ExportTables built;

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "files/path_text.h"
 #include "import/first_row_index.h"
 #include "import/result_document.h"
 #include "import/slot_lookups.h"
@@ -66,7 +67,7 @@ constexpr std::size_t kReadAhead = 4;
 }  // namespace
 
 Path ResultPathFor(const Path& document) {
-  return document.parent_path() / ("ResultadoTovira" + document.filename().string());
+  return document.parent_path() / PathFromUtf8("ResultadoTovira" + FileNameUtf8(document));
 }
 
 ImportReport ImportarDocumento(FileSystem& fs, const Path& document, const Path& tables) {

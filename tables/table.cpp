@@ -25,7 +25,7 @@ struct Table::Impl {
   // lookup in a list of starts would be one more trip to memory.
   std::size_t RecordStart(std::size_t row) const {
     return row_count == layout.record_count ? layout.header_length + row * layout.record_length
-                                : live_records[row];
+                                            : live_records[row];
   }
   // Counts the live records and, when some record is deleted, lists where each starts.
   void FindLiveRecords() {
@@ -196,6 +196,8 @@ int32_t Table::Integer(std::size_t row, std::size_t field) const {
     if (const auto value = dbf::WholeNumber(text)) return *value;
     throw ConversionError(Where(row, field) + "'" + text + "' no es un valor entero válido");
   }
+  // A blank text field holds no number, as an empty number field does not.
+  if (text.find_first_not_of(' ') == std::string::npos) return 0;
   try {
     return StrToInt(text);
   } catch (const ConversionError& error) {

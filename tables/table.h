@@ -66,7 +66,7 @@ class Table {
   // number. nullopt where the text must be made (or the row or field is wrong).
   std::optional<std::string_view> StoredView(std::size_t row, std::size_t field) const;
   // As a whole number: number fields by value (an empty one is 0); a text field
-  // through the toolkit integer conversion. Errors name table, field and row.
+  // through the toolkit integer conversion (a blank one is 0). Errors name table, field and row.
   int32_t Integer(std::size_t row, std::size_t field) const;
   // As a real number (an empty number field is 0).
   double Real(std::size_t row, std::size_t field) const;

@@ -162,6 +162,17 @@ SourceList Document::List(std::string_view seq) const {
   return SourceList(list.seq, std::move(records));
 }
 
+bool Document::HoldsList(std::string_view seq) const {
+  const pugi::xml_node root = impl_->tree.document_element();
+  if (std::string_view(root.name()) != "SERVICIO") return false;
+  for (const pugi::xml_node outputs : root.children("SALIDAS")) {
+    for (const pugi::xml_node list : outputs.children("listasal")) {
+      if (std::string_view(list.attribute("seq").value()) == seq) return true;
+    }
+  }
+  return false;
+}
+
 pugi::xml_node_struct* Document::ReplaceRootChild(std::string_view name) {
   pugi::xml_node root = impl_->tree.document_element();
   if (!root) throw Error("El documento " + ShowPath(impl_->path) + " no tiene elemento raíz");

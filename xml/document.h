@@ -25,6 +25,10 @@ enum class Encoding { kUtf8, kUtf16LE, kUtf16BE, kLatin1, kWindows1252 };
 
 class SourceList;
 
+// The lists of a source document that the export reads, under /SERVICIO/SALIDAS.
+inline constexpr std::string_view kSourceListNames[] = {"MATERIAS", "TAREAS", "PROFESORES", "AULAS",
+                                                        "CURSOS",   "GRUPOS", "INTERVALOS"};
+
 class Document {
  public:
   static Document Load(FileSystem& fs, const Path& path);
@@ -41,6 +45,9 @@ class Document {
   // order: `seq` is one of MATERIAS, TAREAS, PROFESORES, AULAS, CURSOS, GRUPOS,
   // INTERVALOS (each selected by its own precompiled XPath).
   SourceList List(std::string_view seq) const;
+  // Whether the document has a list named `seq` under /SERVICIO/SALIDAS, records
+  // or none.
+  bool HoldsList(std::string_view seq) const;
 
   // Replaces the root's outputs element: removes the first child element of the
   // root named `name`, appends a new empty element of that name as the root's last

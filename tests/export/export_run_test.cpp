@@ -127,6 +127,29 @@ TEST_F(ExportRunTest, ATableHeldByAnotherProgramStopsTheRunBeforeAnythingChanges
   EXPECT_NE(message.find("en uso"), std::string::npos) << message;
 }
 
+// Another program's XML, or an export of the wrong kind, would otherwise empty
+// every table and report success.
+TEST_F(ExportRunTest, ADocumentWithNoneOfTheListsChangesNoTable) {
+  Export(Document(SmallSchool().Xml()));  // the tables of an earlier run
+  const char* const others[] = {
+      "<html><body>otro programa</body></html>",
+      "<SERVICIO><ENTRADAS><listasal seq=\"MATERIAS\"/></ENTRADAS></SERVICIO>",
+      "<SERVICIO><SALIDAS><listasal seq=\"materias\"><listasal><salida>S1</salida>"
+      "<salida>Lengua</salida><salida>LENG</salida></listasal></listasal></SALIDAS></SERVICIO>",
+      "<SERVICIO><SALIDAS><listasal seq=\"ALUMNOS\"/></SALIDAS></SERVICIO>",
+  };
+  for (const char* xml : others) {
+    const std::string message = ExpectFailureChangingNothing(Document(xml));
+    for (const char* part : {"colegio.xml", "MATERIAS", "INTERVALOS", "ninguna tabla"}) {
+      EXPECT_NE(message.find(part), std::string::npos) << xml << ": " << message;
+    }
+  }
+  // One list, even without records, is a document of the right kind.
+  const ExportReport report =
+      Export(Document("<SERVICIO><SALIDAS><listasal seq=\"AULAS\"/></SALIDAS></SERVICIO>"));
+  for (const TableReport& t : report.tables) EXPECT_EQ(t.rows, 0u) << t.table;
+}
+
 TEST_F(ExportRunTest, MissingDocumentOrTableDirectory) {
   EXPECT_THROW(Export(docs_ / "no-existe.xml"), MissingFileError);
   EXPECT_THROW(Export(""), MissingFileError);

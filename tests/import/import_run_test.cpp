@@ -29,6 +29,12 @@ constexpr FieldDef kTextDayFields[] = {
     {"CODGRUPO", FieldKind::kText, 4}, {"AULA", FieldKind::kText, 4}};
 constexpr TableDef kSolucWithTextDay{"SOLUC", kTextDayFields};
 
+constexpr FieldDef kTextDayAndHourFields[] = {
+    {"PROF", FieldKind::kText, 4},     {"DIA", FieldKind::kText, 2},
+    {"HORA", FieldKind::kText, 2},     {"ASIG", FieldKind::kText, 4},
+    {"CODGRUPO", FieldKind::kText, 4}, {"AULA", FieldKind::kText, 4}};
+constexpr TableDef kSolucWithTextDayAndHour{"SOLUC", kTextDayAndHourFields};
+
 class ImportRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -215,6 +221,21 @@ TEST_F(ImportRunTest, FailuresWriteNoResultAndKeepTheEarlierOne) {
   }
 }
 
+// A blank day or period in a text field is no number, but it reads as 0 as an
+// empty number field does: the row is passed over, not the run ended.
+TEST_F(ImportRunTest, BlankDayOrPeriodInTextFieldsReadsAsZero) {
+  WriteTable(tables_.path(), kSolucWithTextDayAndHour,
+             {{"MGAR", "  ", "1", "MATE", "1ESO", "AULA"},
+              {"MGAR", "", "", "MATE", "1ESO", "AULA"},
+              {"MGAR", "1", "1", "MATE", "1ESO", "AULA"},
+              {"MGAR", "1", " ", "MATE", "1ESO", "AULA"}});
+  const ImportReport report = Import();
+  EXPECT_EQ(report.slots, 2u);
+  EXPECT_EQ(DescribeTeachers(Result().document_element().child("SALIDAS")),
+            (Lines{"EMP_1:E1|01/09/2020", "  TRAMO_1:156|1|I1|R1|S1|G1",
+                   "  TRAMO_2:156|||R1|S1|G1", "EMP_2:E2|F2", "EMP_3:E3|F3"}));
+}
+
 TEST_F(ImportRunTest, ASolvedTimetableHeldByAnotherProgramStopsTheRun) {
   Soluc({{"MGAR", "1", "1", "MATE", "1ESO", "AULA"}});
   testing::HoldingProcess timetabling_program(tables_ / "SOLUC.DBF");
@@ -276,9 +297,15 @@ TEST_F(ImportRunTest, LookupValuesAreReadOnlyFromTheRowsASlotFinds) {
     const char* slot_room;
     const char* outcome;  // the first slot, or the part of the error message
   } cases[] = {
-      {"room without key, not found", {"AULAT", kRoomsWithoutKey}, {"AULA", "Aula"}, "NADA",
+      {"room without key, not found",
+       {"AULAT", kRoomsWithoutKey},
+       {"AULA", "Aula"},
+       "NADA",
        "  TRAMO_1:156|1|I1||S1|G1"},
-      {"room without key, found", {"AULAT", kRoomsWithoutKey}, {"AULA", "Aula"}, "AULA",
+      {"room without key, found",
+       {"AULAT", kRoomsWithoutKey},
+       {"AULA", "Aula"},
+       "AULA",
        "DEPCENTRO"},
       {"task number kept as a number",
        {"ASIGT", kNumericTaskFields},
