@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files/console.h"
 #include "files/descriptor.h"
 #include "files/environment.h"
 #include "files/file_system.h"
@@ -227,6 +228,9 @@ std::optional<std::string> EnvironmentVariable(std::string_view name) {
   if (value == nullptr) return std::nullopt;
   return std::string(value);
 }
+
+// A POSIX terminal shows UTF-8 as it is.
+void UseUtf8Console() {}
 
 namespace platform {
 

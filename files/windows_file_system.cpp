@@ -31,6 +31,7 @@
 #include <iterator>
 #include <utility>
 
+#include "files/console.h"
 #include "files/environment.h"
 #include "files/file_system.h"
 #include "files/large_pages.h"
@@ -416,6 +417,8 @@ std::optional<std::string> EnvironmentVariable(std::string_view name) {
     value.resize(length);  // the size asked for, terminator included
   }
 }
+
+void UseUtf8Console() { SetConsoleOutputCP(CP_UTF8); }
 
 // Large pages are only a hint, and Windows grants them only to programs with a
 // special privilege: ordinary pages serve.
