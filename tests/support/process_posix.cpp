@@ -49,13 +49,13 @@ class PipeLink : public ParentLink {
 }  // namespace
 
 struct OtherProcess::Impl {
-  pid_t pid = -1;
+  Impl(pid_t child, int tells, int lets_go) : pid(child), heard(tells), go(lets_go) {}
+  pid_t pid;
   Descriptor heard;  // what the child tells
   Descriptor go;     // closed to let it go
 };
 
-OtherProcess::OtherProcess(std::string_view role, const std::vector<std::string>& args)
-    : impl_(std::make_unique<Impl>()) {
+OtherProcess::OtherProcess(std::string_view role, const std::vector<std::string>& args) {
   int tell[2];
   int go[2];
   if (::pipe(tell) != 0) throw std::runtime_error("pipe");
@@ -64,17 +64,16 @@ OtherProcess::OtherProcess(std::string_view role, const std::vector<std::string>
     ::close(tell[1]);
     throw std::runtime_error("pipe");
   }
-  impl_->pid = ::fork();
-  if (impl_->pid == 0) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
     ::close(tell[0]);
     ::close(go[1]);  // else the child keeps the pipe open and never sees its end
     RunInChild(role, args, tell[1], go[0]);
   }
   ::close(tell[1]);
   ::close(go[0]);
-  impl_->heard = Descriptor(tell[0]);
-  impl_->go = Descriptor(go[1]);
-  if (impl_->pid < 0) throw std::runtime_error("fork");
+  impl_ = std::make_unique<Impl>(pid, tell[0], go[1]);
+  if (pid < 0) throw std::runtime_error("fork");
 }
 
 OtherProcess::~OtherProcess() {
