@@ -202,7 +202,10 @@ class PosixFileSystem : public FileSystem {
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
       names.push_back(FileNameUtf8(it->path()));
     }
-    if (ec) throw FileError("No se pudo leer la carpeta " + ShowPath(dir) + ": " + ec.message());
+    if (ec) {
+      errno = ec.value();
+      Fail("leer la carpeta", dir);
+    }
     return names;
   }
   void SyncDirectory(const Path& dir) override {

@@ -49,7 +49,8 @@ constexpr std::size_t kLargestTransfer = std::size_t{1} << 30;  // bytes per Rea
 std::string Utf8(std::wstring_view wide) {
   if (wide.empty()) return "";
   const int length = static_cast<int>(wide.size());
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<std::size_t>(size), '\0');
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, out.data(), size, nullptr, nullptr);
   return out;
@@ -76,8 +77,8 @@ std::string SystemMessage(DWORD code) {
       FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
                      text, static_cast<DWORD>(std::size(text)), nullptr);
   std::string message = Utf8(std::wstring_view(text, length));
-  while (!message.empty() && (std::isspace(static_cast<unsigned char>(message.back())) != 0 ||
-                              message.back() == '.')) {
+  while (!message.empty() &&
+         (std::isspace(static_cast<unsigned char>(message.back())) != 0 || message.back() == '.')) {
     message.pop_back();
   }
   const std::string number = "error " + std::to_string(code) + " de Windows";
@@ -245,8 +246,8 @@ class HoldingHandle {
 std::string ReadHandle(HANDLE handle, const Path& path) {
   LARGE_INTEGER size{};
   LARGE_INTEGER at{};
-  const bool sized = GetFileSizeEx(handle, &size) && SetFilePointerEx(handle, {}, &at, FILE_CURRENT) &&
-                     size.QuadPart > at.QuadPart;
+  const bool sized = GetFileSizeEx(handle, &size) &&
+                     SetFilePointerEx(handle, {}, &at, FILE_CURRENT) && size.QuadPart > at.QuadPart;
   // One byte more than expected, so that the end is seen without growing.
   const std::size_t expected =
       sized ? static_cast<std::size_t>(size.QuadPart - at.QuadPart) + 1 : std::size_t{1} << 16;
@@ -359,7 +360,8 @@ class WindowsFileSystem : public FileSystem {
     return file;
   }
   void Rename(const Path& from, const Path& to) override {
-    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveFileExW(from.c_str(), to.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       Fail("renombrar", from, GetLastError());
     }
   }

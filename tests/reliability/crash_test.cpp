@@ -51,9 +51,9 @@ int ExportKilledRole(const std::vector<std::string>& args, testing::ParentLink&)
 const testing::RoleRegistration kExportKilled("export-killed", &ExportKilledRole);
 
 void ExportKilled(const Path& document, const Path& tables, int at, double torn) {
-  testing::OtherProcess exporter(
-      "export-killed", {PathToUtf8(document), PathToUtf8(tables), std::to_string(at),
-                        std::to_string(static_cast<int>(torn * kTornScale))});
+  testing::OtherProcess exporter("export-killed",
+                                 {PathToUtf8(document), PathToUtf8(tables), std::to_string(at),
+                                  std::to_string(static_cast<int>(torn * kTornScale))});
   const testing::Ending ending = exporter.Wait();
   ASSERT_TRUE(ending.killed) << ending.code;
 }

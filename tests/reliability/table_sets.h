@@ -10,8 +10,8 @@
 #include <string>
 
 #include "export/export_run.h"
-#include "import/import_run.h"
 #include "files/path_text.h"
+#include "import/import_run.h"
 #include "tables/table.h"
 #include "tables/table_builder.h"
 #include "tables/table_set.h"

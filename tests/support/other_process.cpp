@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "files/path_text.h"
-#include "tests/support/process_platform.h"
+#include "tests/support/platform.h"
 
 namespace tvb::testing {
 namespace {

@@ -1,7 +1,8 @@
 // The other process on Windows: the test program started again with
 // --tvb-other-process. Its standard input brings the role and its arguments,
 // then stays open until the test lets it go; its standard output carries what
-// it tells. Killed by TerminateProcess.
+// it tells. Killed by TerminateProcess. And the environment, through
+// SetEnvironmentVariableW.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
@@ -11,7 +12,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "tests/support/process_platform.h"
+#include "tests/support/environment.h"
+#include "tests/support/platform.h"
 
 namespace tvb::testing {
 namespace {
@@ -81,7 +83,8 @@ std::optional<std::string> ReadLine(HANDLE input) {
 std::string Request(std::string_view role, const std::vector<std::string>& args) {
   std::string request = std::string(role) + "\n";
   for (const std::string& arg : args) {
-    if (arg.find('\n') != std::string::npos) throw std::invalid_argument("an argument has a newline");
+    if (arg.find('\n') != std::string::npos)
+      throw std::invalid_argument("an argument has a newline");
     request += "+" + arg + "\n";
   }
   return request + ".\n";
@@ -107,8 +110,8 @@ std::wstring ProgramPath() {
 
 std::wstring Wide(std::string_view utf8) {
   if (utf8.empty()) return L"";
-  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                      nullptr, 0);
+  const int size =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring out(static_cast<std::size_t>(size), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), size);
   return out;
@@ -200,10 +203,10 @@ std::optional<int> RunRoleIfStartedAsOne(int argc, char** argv) {
 
 std::shared_ptr<void> platform::OpenAs(const Path& path, Holder holder) {
   const bool writes = holder == Holder::kAnotherProgram;
-  const HANDLE file = CreateFileW(
-      path.c_str(), writes ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
-      writes ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-      FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      CreateFileW(path.c_str(), writes ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+                  writes ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
   return std::shared_ptr<void>(file, [](HANDLE opened) { CloseHandle(opened); });
 }
@@ -213,6 +216,11 @@ bool platform::OpensForWriting(const Path& path) {
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
   return file.valid();
+}
+
+void SetVariable(std::string_view name, const std::optional<std::string>& value) {
+  const std::wstring wide = value ? Wide(*value) : L"";
+  SetEnvironmentVariableW(Wide(name).c_str(), value ? wide.c_str() : nullptr);
 }
 
 }  // namespace tvb::testing

@@ -1,5 +1,5 @@
 // The other process on POSIX: a fork of the test program, linked to the test by
-// two pipes; killed by SIGKILL.
+// two pipes; killed by SIGKILL. And the environment, through setenv.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -11,7 +11,8 @@
 #include <stdexcept>
 
 #include "files/descriptor.h"
-#include "tests/support/process_platform.h"
+#include "tests/support/environment.h"
+#include "tests/support/platform.h"
 
 namespace tvb::testing {
 namespace {
@@ -115,6 +116,15 @@ std::shared_ptr<void> platform::OpenAs(const Path& path, Holder holder) {
 bool platform::OpensForWriting(const Path& path) {
   const Descriptor fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
   return fd.get() >= 0 && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0;
+}
+
+void SetVariable(std::string_view name, const std::optional<std::string>& value) {
+  const std::string variable(name);
+  if (value) {
+    ::setenv(variable.c_str(), value->c_str(), 1);
+  } else {
+    ::unsetenv(variable.c_str());
+  }
 }
 
 }  // namespace tvb::testing

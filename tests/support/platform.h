@@ -1,5 +1,5 @@
-// What the portable part of the test support (other_process.cpp) and its
-// platform files (process_posix.cpp, process_windows.cpp) give each other.
+// What the portable part of the test support and its platform files
+// (platform_posix.cpp, platform_windows.cpp) give each other.
 #pragma once
 
 #include <memory>
