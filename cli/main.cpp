@@ -1,11 +1,13 @@
 // transvb: the command-line front end. One run per call, as the window does it,
 // without dialogs: the document is given.
 //
-//   transvb exportar ARCHIVO.xml [--tablas DIR]
-//   transvb importar ARCHIVO.xml [--tablas DIR]
+//   transvb exportar ARCHIVO.xml [--tablas DIR] [--informe ARCHIVO]
+//   transvb importar ARCHIVO.xml [--tablas DIR] [--informe ARCHIVO]
+//   transvb comprobar ARCHIVO.xml [--tablas DIR] [--informe ARCHIVO]
 //
+// The run's report goes to standard output, errors to standard error.
 // Exit status: 0 done, 1 the run failed, 2 bad usage.
-#include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "export/export_run.h"
 #include "files/console.h"
+#include "files/file_system.h"
 #include "files/path_text.h"
 #include "import/import_run.h"
 #include "tables/table_directory.h"
@@ -25,22 +28,27 @@ constexpr int kFailed = 1;
 constexpr int kBadUsage = 2;
 
 constexpr const char* kUsage =
-    "Uso: transvb exportar ARCHIVO.xml [--tablas DIR]\n"
-    "     transvb importar ARCHIVO.xml [--tablas DIR]\n"
+    "Uso: transvb exportar ARCHIVO.xml [--tablas DIR] [--informe ARCHIVO]\n"
+    "     transvb importar ARCHIVO.xml [--tablas DIR] [--informe ARCHIVO]\n"
+    "     transvb comprobar ARCHIVO.xml [--tablas DIR] [--informe ARCHIVO]\n"
     "\n"
-    "exportar  convierte el documento de Brivo en las tablas de Vestrano\n"
-    "importar  convierte el horario resuelto (SOLUC) en el documento de resultado,\n"
-    "          que se guarda junto al documento como ResultadoTovira<nombre>\n"
+    "exportar   convierte el documento de Brivo en las tablas de Vestrano\n"
+    "importar   convierte el horario resuelto (SOLUC) en el documento de resultado,\n"
+    "           que se guarda junto al documento como ResultadoTovira<nombre>\n"
+    "comprobar  hace la exportación sin escribir nada: muestra lo que haría, o el\n"
+    "           error que la pararía (estado 0 si exportaría, 1 si no)\n"
     "\n"
-    "--tablas DIR  carpeta de las tablas; por omisión $VTEMP_DIR, o C:\\VTEMP\n"
-    "              dentro de Wine ($WINEPREFIX/drive_c/VTEMP, ~/.wine por omisión)\n"
-    "--help        muestra esta ayuda\n"
-    "--version     muestra la versión\n";
+    "--tablas DIR       carpeta de las tablas; por omisión $VTEMP_DIR, o C:\\VTEMP\n"
+    "                   (dentro de Wine: $WINEPREFIX/drive_c/VTEMP, ~/.wine por omisión)\n"
+    "--informe ARCHIVO  guarda además el informe completo en ARCHIVO (texto UTF-8)\n"
+    "--help             muestra esta ayuda\n"
+    "--version          muestra la versión\n";
 
 struct Command {
-  std::string mode;  // "exportar" or "importar"
+  std::string mode;  // "exportar", "importar" or "comprobar"
   tvb::Path document;
   std::optional<tvb::Path> tables;
+  std::optional<tvb::Path> report_file;
 };
 
 int BadUsage(const std::string& why) {
@@ -48,36 +56,57 @@ int BadUsage(const std::string& why) {
   return kBadUsage;
 }
 
-void PrintExport(const tvb::ExportReport& report, const tvb::Path& tables) {
-  std::cout << "Tablas escritas en " << tvb::ShowPath(tables) << ":\n";
-  for (const tvb::TableReport& table : report.tables) {
-    std::printf("  %-10s %8zu filas\n", std::string(table.table).c_str(), table.rows);
-  }
-}
+// The report of the run: on screen in summary, whole in the report file.
+struct Report {
+  std::string summary;
+  std::string full;
+};
 
-void PrintImport(const tvb::ImportReport& report) {
-  std::cout << "Profesores: " << report.teachers << "\n"
-            << "Tramos: " << report.slots << "\n"
-            << "Resultado: " << tvb::ShowPath(report.result) << "\n";
+Report RunCommand(const Command& command, const tvb::Path& tables) {
+  tvb::FileSystem& fs = tvb::RealFileSystem();
+  if (command.mode == "importar") {
+    const tvb::ImportReport report = tvb::ImportarDocumento(fs, command.document, tables);
+    return {tvb::DescribeImport(report, tvb::Detail::kSummary),
+            tvb::DescribeImport(report, tvb::Detail::kFull)};
+  }
+  const bool dry = command.mode == "comprobar";
+  const tvb::ExportReport report = dry ? tvb::ComprobarDocumento(fs, command.document, tables)
+                                       : tvb::ExportarDocumento(fs, command.document, tables);
+  const std::string heading =
+      (dry ? "Comprobación: nada se ha escrito. Tablas que se escribirían en "
+           : "Tablas escritas en ") +
+      tvb::ShowPath(tables) + ":";
+  return {tvb::DescribeExport(report, heading, tvb::Detail::kSummary),
+          tvb::DescribeExport(report, heading, tvb::Detail::kFull)};
 }
 
 int Run(const Command& command) {
   const tvb::Path tables = command.tables.value_or(tvb::DefaultTableDirectory());
+  Report report;
   try {
-    if (command.mode == "exportar") {
-      PrintExport(tvb::ExportarDocumento(tvb::RealFileSystem(), command.document, tables), tables);
-    } else {
-      PrintImport(tvb::ImportarDocumento(tvb::RealFileSystem(), command.document, tables));
-    }
+    report = RunCommand(command, tables);
+  } catch (const tvb::MissingFileError& e) {
+    std::cerr << e.what() << ": " << tvb::ShowPath(command.document) << "\n";
+    return kFailed;
   } catch (const tvb::Error& e) {
-    std::cout.flush();
     std::cerr << e.what() << "\n";
     return kFailed;
   } catch (const std::exception& e) {
     std::cerr << "Error inesperado: " << e.what() << "\n";
     return kFailed;
   }
-  std::cout << "Proceso finalizado\n";
+  const std::string ending =
+      command.mode == "comprobar" ? "La exportación se puede hacer\n" : "Proceso finalizado\n";
+  std::cout << report.summary << ending;
+  if (command.report_file) {
+    try {
+      tvb::WriteFileAtomically(tvb::RealFileSystem(), *command.report_file, report.full + ending);
+    } catch (const tvb::Error& e) {
+      std::cerr << "No se pudo guardar el informe: " << e.what() << "\n";
+      return kFailed;
+    }
+    std::cout << "Informe completo en " << tvb::ShowPath(*command.report_file) << "\n";
+  }
   return kDone;
 }
 
@@ -94,9 +123,10 @@ int Main(const std::vector<std::string>& args) {
   Command command;
   std::vector<std::string> positional;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--tablas") {
-      if (i + 1 == args.size()) return BadUsage("falta la carpeta tras --tablas");
-      command.tables = tvb::PathFromUtf8(args[++i]);
+    if (args[i] == "--tablas" || args[i] == "--informe") {
+      if (i + 1 == args.size()) return BadUsage("falta la carpeta o el archivo tras " + args[i]);
+      auto& target = args[i] == "--tablas" ? command.tables : command.report_file;
+      target = tvb::PathFromUtf8(args[++i]);
     } else if (args[i].starts_with("--")) {
       return BadUsage("opción desconocida " + args[i]);
     } else {
@@ -105,7 +135,7 @@ int Main(const std::vector<std::string>& args) {
   }
   if (positional.size() != 2) return BadUsage("se esperan un modo y un archivo");
   command.mode = tvb::AsciiLower(positional[0]);
-  if (command.mode != "exportar" && command.mode != "importar") {
+  if (command.mode != "exportar" && command.mode != "importar" && command.mode != "comprobar") {
     return BadUsage("modo desconocido " + positional[0]);
   }
   command.document = tvb::PathFromUtf8(positional[1]);

@@ -63,14 +63,20 @@ std::string TaskNumber(const std::string& subject_name) {
 
 void ExportarAsignaciones(const xml::Document& doc, ExportTables& out) {
   const auto groups_by_course = GroupsByCourse(out.grupost);
-  ForEachRecord(doc, "MATERIAS", [&](const xml::Record& record, std::size_t number) {
+  // MATERIAS was walked by the subjects step, which reported what it passed over.
+  ForEachRecord(nullptr, doc, "MATERIAS", [&](const xml::Record& record, std::size_t number) {
     const std::string key = record.Value(0);
     const std::string name = record.Value(1);
     const std::string code = record.Value(2);
     const std::string course_key = record.Value(3);
     const std::string minutes = record.Value(4);
     const auto groups = groups_by_course.find(course_key);
-    if (groups == groups_by_course.end()) return;
+    if (groups == groups_by_course.end()) {
+      out.passed_over.Add({"lista MATERIAS, curso sin grupos en la lista GRUPOS",
+                           "materia sin asignaciones", "materias sin asignaciones"},
+                          number, AnsiToUtf8(course_key));
+      return;
+    }
     // The subject as the subjects step coded it, so that the solved timetable,
     // which names it by that code, finds its assignments.
     const auto short_code = out.subject_short_code.find(FoldCase(code));

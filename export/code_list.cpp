@@ -60,9 +60,16 @@ bool CodeList::Holds(std::string_view code) const { return stored_.Contains(Stor
 std::string CodeList::Shorten(std::string_view value) {
   std::string_view candidate = rule_.cut ? value.substr(0, *rule_.cut) : value;
   if (rule_.trim_cut) candidate = Trim(candidate);
-  std::string code = Holds(candidate) ? NextFreeCode(candidate.substr(0, rule_.fallback), value)
-                                      : std::string(candidate);
+  if (!Holds(candidate)) {
+    stored_.Insert(StoredForm(candidate));
+    return std::string(candidate);
+  }
+  std::string code = NextFreeCode(candidate.substr(0, rule_.fallback), value);
   stored_.Insert(StoredForm(code));
+  if (shortened_ != nullptr) {
+    shortened_->push_back({std::string(list_), AnsiToUtf8(value), AnsiToUtf8(code),
+                           AnsiToUtf8(TrimTrailingSpaces(candidate.substr(0, kStoredWidth)))});
+  }
   return code;
 }
 

@@ -21,6 +21,15 @@
 
 namespace tvb {
 
+// A code that the rule had to make because the value's own was taken: for the
+// run's report (UTF-8 text).
+struct ShortenedCode {
+  std::string list;   // the source list of the value
+  std::string value;  // the long code or name the code stands for
+  std::string code;   // the code given
+  std::string taken;  // the code the value would have had, given earlier
+};
+
 struct CodeRule {
   std::optional<std::size_t> cut;  // characters of the value taken as candidate; none: all
   bool trim_cut;                   // whether the candidate is trimmed of codes 0..32
@@ -40,6 +49,12 @@ class CodeList {
 
   // The code for `value` (ANSI text), which is added to the list.
   std::string Shorten(std::string_view value);
+  // From now on, every code made because the value's own was taken is added to
+  // `shortened`, as a code of list `list`.
+  void ReportShortened(std::vector<ShortenedCode>* shortened, std::string_view list) {
+    shortened_ = shortened;
+    list_ = list;
+  }
   // Whether the list holds a code whose stored form equals that of `code`.
   bool Holds(std::string_view code) const;
   // Makes room for `count` codes in all.
@@ -50,6 +65,8 @@ class CodeList {
 
   CodeRule rule_;
   std::string_view table_;
+  std::vector<ShortenedCode>* shortened_ = nullptr;
+  std::string_view list_;
   // A set of packed codes (see code_list.cpp) in one flat array probed
   // linearly: the search for a free code asks it many times per code.
   class PackedSet {

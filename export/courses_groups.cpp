@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "export/steps.h"
+#include "text/ansi.h"
 
 namespace tvb {
 namespace {
@@ -10,8 +11,8 @@ namespace {
 constexpr auto& kCourse = tables::kCursost;
 constexpr auto& kGroup = tables::kGrupost;
 
-void WriteCourses(const xml::Document& doc, TableBuilder& courses) {
-  ForEachRecord(doc, "CURSOS", [&](const xml::Record& record, std::size_t) {
+void WriteCourses(const xml::Document& doc, TableBuilder& courses, Findings& passed_over) {
+  ForEachRecord(&passed_over, doc, "CURSOS", [&](const xml::Record& record, std::size_t) {
     const std::string key = record.Value(0);
     const std::string level = record.Value(3);
     const std::string course = record.Value(4);
@@ -34,29 +35,36 @@ std::unordered_map<std::string, std::size_t> FirstCourseRows(const TableBuilder&
 }  // namespace
 
 void ExportarCursosGrupos(const xml::Document& doc, ExportTables& out) {
-  WriteCourses(doc, out.cursost);
+  WriteCourses(doc, out.cursost, out.passed_over);
   const auto course_rows = FirstCourseRows(out.cursost);
   CodeList codes(kGroupCodes, kGroup.name);
-  ForEachRecord(doc, "GRUPOS", [&](const xml::Record& record, std::size_t) {
-    const std::string key = record.Value(0);
-    const std::string name = record.Value(1);
-    const std::string course_key = record.Value(2);
-    std::string level;
-    std::string course;
-    if (auto found = course_rows.find(course_key); found != course_rows.end()) {
-      level = out.cursost.Text(found->second, kCourse.Index("NIVEL"));
-      course = out.cursost.Text(found->second, kCourse.Index("CURSO"));
-    }
-    const std::string letter = name.empty() ? "" : name.substr(name.size() - 1);
-    out.grupost.Append();
-    out.grupost.Set(kGroup.Index("ABREV"), codes.Shorten(name));
-    out.grupost.Set(kGroup.Index("TURNO"), "");
-    out.grupost.Set(kGroup.Index("NIVEL"), level);
-    out.grupost.Set(kGroup.Index("CURSO"), course);
-    out.grupost.Set(kGroup.Index("GRUPO"), letter);
-    out.grupost.Set(kGroup.Index("CLAVE"), key);
-    out.grupost.Set(kGroup.Index("CLAVECURSO"), course_key);
-  });
+  codes.ReportShortened(&out.shortened, "GRUPOS");
+  ForEachRecord(&out.passed_over, doc, "GRUPOS",
+                [&](const xml::Record& record, std::size_t number) {
+                  const std::string key = record.Value(0);
+                  const std::string name = record.Value(1);
+                  const std::string course_key = record.Value(2);
+                  std::string level;
+                  std::string course;
+                  if (auto found = course_rows.find(course_key); found != course_rows.end()) {
+                    level = out.cursost.Text(found->second, kCourse.Index("NIVEL"));
+                    course = out.cursost.Text(found->second, kCourse.Index("CURSO"));
+                  } else {
+                    out.passed_over.Add(
+                        {"lista GRUPOS, curso que no está en la lista CURSOS",
+                         "grupo escrito sin nivel ni curso", "grupos escritos sin nivel ni curso"},
+                        number, AnsiToUtf8(course_key));
+                  }
+                  const std::string letter = name.empty() ? "" : name.substr(name.size() - 1);
+                  out.grupost.Append();
+                  out.grupost.Set(kGroup.Index("ABREV"), codes.Shorten(name));
+                  out.grupost.Set(kGroup.Index("TURNO"), "");
+                  out.grupost.Set(kGroup.Index("NIVEL"), level);
+                  out.grupost.Set(kGroup.Index("CURSO"), course);
+                  out.grupost.Set(kGroup.Index("GRUPO"), letter);
+                  out.grupost.Set(kGroup.Index("CLAVE"), key);
+                  out.grupost.Set(kGroup.Index("CLAVECURSO"), course_key);
+                });
 }
 
 }  // namespace tvb

@@ -1,5 +1,8 @@
 #include "export/export_run.h"
 
+#include <cstdio>
+#include <map>
+
 #include "export/steps.h"
 #include "tables/table_set.h"
 #include "tables/table_set_writer.h"
@@ -7,6 +10,9 @@
 
 namespace tvb {
 namespace {
+
+// Codes per list that the summary shows.
+constexpr std::size_t kSummaryCodes = 10;
 
 std::vector<std::string_view> ExportTableNames() {
   std::vector<std::string_view> names;
@@ -33,37 +39,98 @@ void RequireSomeSourceList(const xml::Document& doc) {
               "no se ha cambiado ninguna tabla");
 }
 
-}  // namespace
-
-ExportReport ExportarDocumento(FileSystem& fs, const Path& document, const Path& tables) {
+std::shared_ptr<const xml::Document> LoadSourceDocument(FileSystem& fs, const Path& document) {
   if (!fs.Exists(document)) throw MissingFileError();
   auto doc = std::make_shared<const xml::Document>(xml::Document::Load(fs, document));
   RequireSomeSourceList(*doc);
+  return doc;
+}
+
+void RunSteps(const xml::Document& doc, ExportTables& built) {
+  ExportarMaterias(doc, built);
+  ExportarTareas(doc, built);
+  ExportarProfesores(doc, built);
+  ExportarAulas(doc, built);
+  ExportarCursosGrupos(doc, built);
+  ExportarAsignaciones(doc, built);
+  ExportarTramos(doc, built);
+}
+
+ExportReport ReportOf(ExportTables& built, std::shared_ptr<const xml::Document> doc) {
+  ExportReport report;
+  for (const TableBuilder* table : InOrder(built)) {
+    report.tables.push_back({table->def().name, table->RowCount()});
+  }
+  report.shortened = std::move(built.shortened);
+  report.passed_over = std::move(built.passed_over);
+  report.document = std::move(doc);
+  return report;
+}
+
+std::string DescribeShortened(const std::vector<ShortenedCode>& shortened, Detail detail) {
+  if (shortened.empty()) return "";
+  std::map<std::string, std::size_t> per_list;
+  for (const ShortenedCode& c : shortened) ++per_list[c.list];
+  std::string text = "Códigos cambiados porque el suyo ya lo tenía otro valor:\n";
+  std::map<std::string, std::size_t> shown;
+  for (const ShortenedCode& c : shortened) {
+    if (detail == Detail::kSummary && shown[c.list]++ >= kSummaryCodes) continue;
+    text +=
+        "  " + c.list + ": «" + c.value + "» → " + c.code + " (" + c.taken + " ya estaba dado)\n";
+  }
+  for (const auto& [list, count] : per_list) {
+    if (detail == Detail::kSummary && count > kSummaryCodes) {
+      text += "  " + list + ": " + CountOf(count - kSummaryCodes, "código más", "códigos más") +
+              " (transvb --informe ARCHIVO los guarda todos)\n";
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+ExportReport ExportarDocumento(FileSystem& fs, const Path& document, const Path& tables) {
+  auto doc = LoadSourceDocument(fs, document);
   TableSetWriter writer(fs, tables, ExportTableNames());
 
   ExportTables built;
-  ExportarMaterias(*doc, built);
-  ExportarTareas(*doc, built);
-  ExportarProfesores(*doc, built);
-  ExportarAulas(*doc, built);
-  ExportarCursosGrupos(*doc, built);
-  ExportarAsignaciones(*doc, built);
-  ExportarTramos(*doc, built);
+  RunSteps(*doc, built);
 
   const auto today = Today();
   std::vector<std::string> headers;
   std::vector<NewTable> files;
-  ExportReport report;
   headers.reserve(std::size(tables::kExportTables));
   for (const TableBuilder* table : InOrder(built)) {
     headers.push_back(table->Header(today));
     files.push_back(
         {table->def().name, {headers.back(), table->Records(), TableBuilder::kFileEnd}});
-    report.tables.push_back({table->def().name, table->RowCount()});
   }
   writer.Replace(files);
-  report.document = std::move(doc);
-  return report;
+  return ReportOf(built, std::move(doc));
+}
+
+ExportReport ComprobarDocumento(FileSystem& fs, const Path& document, const Path& tables) {
+  auto doc = LoadSourceDocument(fs, document);
+  if (!fs.IsDirectory(tables)) {
+    throw Error("No existe la carpeta de tablas " + ShowPath(tables));
+  }
+  ExportTables built;
+  RunSteps(*doc, built);
+  return ReportOf(built, std::move(doc));
+}
+
+std::string DescribeExport(const ExportReport& report, std::string_view heading, Detail detail) {
+  std::string text(heading);
+  text += "\n";
+  for (const TableReport& table : report.tables) {
+    char line[64];
+    std::snprintf(line, sizeof line, "  %-10s %8zu %s\n", std::string(table.table).c_str(),
+                  table.rows, table.rows == 1 ? "fila" : "filas");
+    text += line;
+  }
+  text += DescribeShortened(report.shortened, detail);
+  text += DescribeFindings(report.passed_over);
+  return text;
 }
 
 }  // namespace tvb

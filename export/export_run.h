@@ -3,14 +3,20 @@
 // files in the table directory and put in place only when every step has
 // succeeded; on any error the directory is exactly as before the run, and a run
 // killed half way is undone by the next one (tables/table_set_writer.h).
+//
+// Every run gives a report: the rows of each table, the codes that had to be
+// shortened because the value's own was taken, and what was passed over and why.
 #pragma once
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "export/code_list.h"
 #include "files/file_system.h"
+#include "text/findings.h"
 #include "xml/document.h"
 
 namespace tvb {
@@ -21,7 +27,9 @@ struct TableReport {
 };
 
 struct ExportReport {
-  std::vector<TableReport> tables;  // the seven tables, in the order they were written
+  std::vector<TableReport> tables;       // the seven tables, in the order they were written
+  std::vector<ShortenedCode> shortened;  // codes made because the value's own was taken
+  Findings passed_over;                  // records and values passed over, by cause
   std::shared_ptr<const xml::Document> document;  // the loaded document
 };
 
@@ -29,5 +37,14 @@ struct ExportReport {
 // Throws MissingFileError when no file exists at `document`, and Error for every
 // other failure, with the directory left as it was.
 ExportReport ExportarDocumento(FileSystem& fs, const Path& document, const Path& tables);
+
+// The export as a dry run: loads the document and runs the seven steps in
+// memory, with the same errors as ExportarDocumento up to the writing of the
+// tables, and gives the same report. Writes nothing and holds no table.
+ExportReport ComprobarDocumento(FileSystem& fs, const Path& document, const Path& tables);
+
+// The report as text for the user, under `heading` ("Tablas escritas en «…»:").
+// The summary shows the first codes of each list; the full text every one.
+std::string DescribeExport(const ExportReport& report, std::string_view heading, Detail detail);
 
 }  // namespace tvb

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "export/steps.h"
+#include "text/ansi.h"
 #include "text/error.h"
 #include "text/str_to_int.h"
 #include "xml/source_list.h"
@@ -20,7 +21,7 @@ struct Period {
   std::string key, name, start, end, order;
 };
 
-Period ReadPeriod(const xml::Record& record, std::size_t record_number) {
+Period ReadPeriod(const xml::Record& record, std::size_t record_number, Findings& passed_over) {
   Period period;
   period.record_number = record_number;
   const std::array<std::pair<const char*, std::string*>, 5> names = {{
@@ -32,9 +33,18 @@ Period ReadPeriod(const xml::Record& record, std::size_t record_number) {
   }};
   for (std::size_t i = 0; i < record.Count(); ++i) {
     const std::optional<std::string> dato = record.Name(i);
-    if (!dato) continue;
+    bool known = false;
     for (const auto& [wanted, value] : names) {
-      if (*dato == wanted) *value = record.Value(i);  // the last node of a name counts
+      if (dato && *dato == wanted) {
+        *value = record.Value(i);  // the last node of a name counts
+        known = true;
+      }
+    }
+    if (!known) {
+      passed_over.Add({"lista INTERVALOS, valor cuyo nombre (dato) no es CODIGO_BRIVO, NOMBRE, "
+                       "INICIO, FIN ni ORDEN",
+                       "valor pasado por alto", "valores pasados por alto"},
+                      record_number, dato ? "«" + AnsiToUtf8(*dato) + "»" : "sin dato");
     }
   }
   return period;
@@ -104,9 +114,14 @@ void ExportarTramos(const xml::Document& doc, ExportTables& out) {
   std::array<std::vector<Period>, kPasses + 1> by_pass;
   const xml::SourceList list = doc.List("INTERVALOS");
   for (std::size_t i = 0; i < list.size(); ++i) {
-    Period period = ReadPeriod(list[i], i + 1);
-    if (const int pass = PassOf(period.order); pass != 0)
+    Period period = ReadPeriod(list[i], i + 1, out.passed_over);
+    if (const int pass = PassOf(period.order); pass != 0) {
       by_pass[pass].push_back(std::move(period));
+    } else {
+      out.passed_over.Add({"lista INTERVALOS, ORDEN que no es un número de 1 a 40",
+                           "tramo pasado por alto", "tramos pasados por alto"},
+                          i + 1, "«" + AnsiToUtf8(period.order) + "»");
+    }
   }
   int number = 1;
   for (const auto& periods : by_pass) {

@@ -5,6 +5,8 @@
 // A list record with fewer than two value nodes is skipped by every step but
 // ExportarTramos. Every step reads the positions it needs; a position that a
 // record lacks ends the run with an error naming the list, record and position.
+// What a step passes over, and every code it had to shorten, goes into the
+// run's report.
 #pragma once
 
 #include <string>
@@ -14,6 +16,7 @@
 #include "export/code_list.h"
 #include "tables/table_builder.h"
 #include "tables/table_set.h"
+#include "text/findings.h"
 #include "xml/document.h"
 #include "xml/source_list.h"
 
@@ -30,28 +33,42 @@ struct ExportTables {
   TableBuilder asigt{tables::kAsigt};
   TableBuilder diashorast{tables::kDiashorast};
 
-  // Long codes accepted so far by the subjects and tasks steps, case folded.
-  std::unordered_set<std::string> ListaCodigosLargos;
+  // Long codes accepted so far by the subjects and tasks steps, case folded,
+  // each with the list and record that gave it ("MATERIAS, registro 3").
+  std::unordered_map<std::string, std::string> ListaCodigosLargos;
   // Short codes given so far to subjects and tasks: the codes of ASIGNOMT.
   CodeList ListaCodigosCortos{kSubjectAndTaskCodes, tables::kAsignomt.name};
   // The short code of each accepted subject, by its long code case folded: the
   // assignments name a subject by the code the subjects step gave it.
   std::unordered_map<std::string, std::string> subject_short_code;
+
+  // For the report: records and values passed over, and codes shortened.
+  Findings passed_over;
+  std::vector<ShortenedCode> shortened;
 };
 
 // Calls `step(record, number)` for every record of the list `seq` that has two or
-// more value nodes, in document order; `number` counts all records from 1.
+// more value nodes, in document order; `number` counts all records from 1. The
+// records passed over go into `passed_over`, unless it is null (a list read a
+// second time).
 template <typename Step>
-void ForEachRecord(const xml::SourceList& list, Step step) {
+void ForEachRecord(Findings* passed_over, const xml::SourceList& list, Step step) {
   for (std::size_t i = 0; i < list.size(); ++i) {
     const xml::Record record = list[i];
-    if (record.Count() >= 2) step(record, i + 1);
+    if (record.Count() >= 2) {
+      step(record, i + 1);
+    } else if (passed_over != nullptr) {
+      passed_over->Add({"lista " + std::string(list.name()) + ", menos de dos valores",
+                        "registro pasado por alto", "registros pasados por alto"},
+                       i + 1);
+    }
   }
 }
 
 template <typename Step>
-void ForEachRecord(const xml::Document& doc, std::string_view seq, Step step) {
-  ForEachRecord(doc.List(seq), step);
+void ForEachRecord(Findings* passed_over, const xml::Document& doc, std::string_view seq,
+                   Step step) {
+  ForEachRecord(passed_over, doc.List(seq), step);
 }
 
 void ExportarMaterias(const xml::Document& doc, ExportTables& out);

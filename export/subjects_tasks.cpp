@@ -8,9 +8,18 @@ namespace {
 
 constexpr auto& kFields = tables::kAsignomt;
 
-// Accepts a long code once, without regard to letter case; false when taken.
-bool AcceptLongCode(ExportTables& out, const std::string& folded_code) {
-  return out.ListaCodigosLargos.insert(folded_code).second;
+// Accepts a long code once, without regard to letter case; a code already taken
+// passes its record over, naming the record that took it.
+bool AcceptLongCode(ExportTables& out, std::string folded_code, const std::string& code,
+                    std::string_view list, std::size_t number) {
+  const auto [taken, accepted] = out.ListaCodigosLargos.try_emplace(
+      std::move(folded_code), std::string(list) + ", registro " + std::to_string(number));
+  if (!accepted) {
+    out.passed_over.Add({"lista " + std::string(list) + ", código largo ya usado",
+                         "registro pasado por alto", "registros pasados por alto"},
+                        number, AnsiToUtf8(code) + " (ya en " + taken->second + ")");
+  }
+  return accepted;
 }
 
 }  // namespace
@@ -21,11 +30,12 @@ void ExportarMaterias(const xml::Document& doc, ExportTables& out) {
   out.ListaCodigosLargos.reserve(subjects.size());
   out.subject_short_code.reserve(subjects.size());
   out.ListaCodigosCortos.Reserve(subjects.size());
-  ForEachRecord(subjects, [&](const xml::Record& record, std::size_t) {
+  out.ListaCodigosCortos.ReportShortened(&out.shortened, "MATERIAS");
+  ForEachRecord(&out.passed_over, subjects, [&](const xml::Record& record, std::size_t number) {
     const std::string name = record.Value(1);
     const std::string code = record.Value(2);
     std::string folded_code = FoldCase(code);
-    if (!AcceptLongCode(out, folded_code)) return;
+    if (!AcceptLongCode(out, folded_code, code, "MATERIAS", number)) return;
     const std::string short_code = out.ListaCodigosCortos.Shorten(code);
     out.subject_short_code.emplace(std::move(folded_code), short_code);
     out.asignomt.Append();
@@ -36,17 +46,19 @@ void ExportarMaterias(const xml::Document& doc, ExportTables& out) {
 }
 
 void ExportarTareas(const xml::Document& doc, ExportTables& out) {
-  ForEachRecord(doc, "TAREAS", [&](const xml::Record& record, std::size_t) {
-    const std::string name = record.Value(1);
-    const std::string code = record.Value(2);
-    const std::string key = record.Value(0);
-    if (!AcceptLongCode(out, FoldCase(code))) return;
-    out.asignomt.Append();
-    out.asignomt.Set(kFields.Index("COD"), out.ListaCodigosCortos.Shorten(code));
-    out.asignomt.Set(kFields.Index("CODLARGO"), code);
-    out.asignomt.Set(kFields.Index("NOMBRE"), name);
-    out.asignomt.Set(kFields.Index("CODTAREA"), key);
-  });
+  out.ListaCodigosCortos.ReportShortened(&out.shortened, "TAREAS");
+  ForEachRecord(&out.passed_over, doc, "TAREAS",
+                [&](const xml::Record& record, std::size_t number) {
+                  const std::string name = record.Value(1);
+                  const std::string code = record.Value(2);
+                  const std::string key = record.Value(0);
+                  if (!AcceptLongCode(out, FoldCase(code), code, "TAREAS", number)) return;
+                  out.asignomt.Append();
+                  out.asignomt.Set(kFields.Index("COD"), out.ListaCodigosCortos.Shorten(code));
+                  out.asignomt.Set(kFields.Index("CODLARGO"), code);
+                  out.asignomt.Set(kFields.Index("NOMBRE"), name);
+                  out.asignomt.Set(kFields.Index("CODTAREA"), key);
+                });
 }
 
 }  // namespace tvb

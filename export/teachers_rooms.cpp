@@ -7,7 +7,8 @@ namespace tvb {
 void ExportarProfesores(const xml::Document& doc, ExportTables& out) {
   constexpr auto& kFields = tables::kProft;
   CodeList codes(kTeacherCodes, kFields.name);
-  ForEachRecord(doc, "PROFESORES", [&](const xml::Record& record, std::size_t) {
+  codes.ReportShortened(&out.shortened, "PROFESORES");
+  ForEachRecord(&out.passed_over, doc, "PROFESORES", [&](const xml::Record& record, std::size_t) {
     const std::string employee = record.Value(0);
     const std::string post_date = record.Value(1);
     const std::string name = record.Value(2);
@@ -23,7 +24,8 @@ void ExportarProfesores(const xml::Document& doc, ExportTables& out) {
 void ExportarAulas(const xml::Document& doc, ExportTables& out) {
   constexpr auto& kFields = tables::kAulat;
   CodeList codes(kRoomCodes, kFields.name);
-  ForEachRecord(doc, "AULAS", [&](const xml::Record& record, std::size_t) {
+  codes.ReportShortened(&out.shortened, "AULAS");
+  ForEachRecord(&out.passed_over, doc, "AULAS", [&](const xml::Record& record, std::size_t) {
     const std::string key = record.Value(0);
     const std::string name = record.Value(1);
     const std::string abbreviation = record.Value(2);

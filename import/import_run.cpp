@@ -7,6 +7,7 @@
 #include "import/result_document.h"
 #include "import/slot_lookups.h"
 #include "tables/table_set_writer.h"
+#include "text/ansi.h"
 #include "text/error.h"
 
 namespace tvb {
@@ -21,8 +22,16 @@ class TeacherRows {
     if (!teachers_) Group();
     const auto teacher = teachers_->Find(abbreviation);
     if (!teacher) return {};
-    const std::size_t n = teacher->row;
-    return std::span<const std::size_t>(rows_).subspan(starts_[n], starts_[n + 1] - starts_[n]);
+    claimed_[teacher->row] = true;
+    return RowsOf(teacher->row);
+  }
+  // Calls `f(prof, rows)` for every PROF of SOLUC that no teacher asked for.
+  template <typename F>
+  void ForEachUnclaimed(F f) {
+    if (!teachers_) Group();
+    for (std::size_t n = 0; n < keys_.size(); ++n) {
+      if (!claimed_[n]) f(keys_[n], RowsOf(n));
+    }
   }
 
  private:
@@ -42,6 +51,7 @@ class TeacherRows {
       } else {
         teachers.Emplace(key, teacher, {});
         counts.push_back(0);
+        keys_.emplace_back(key);
       }
       teacher_of[row] = static_cast<std::uint32_t>(teacher);
       ++counts[teacher];
@@ -52,13 +62,30 @@ class TeacherRows {
     std::vector<std::size_t> next(starts_.begin(), starts_.end() - 1);
     for (std::size_t row = 0; row < soluc_.RowCount(); ++row) rows_[next[teacher_of[row]]++] = row;
     teachers_ = std::move(teachers);
+    claimed_.assign(keys_.size(), false);
+  }
+  std::span<const std::size_t> RowsOf(std::size_t n) const {
+    return std::span<const std::size_t>(rows_).subspan(starts_[n], starts_[n + 1] - starts_[n]);
   }
 
   const Table& soluc_;
   std::optional<FirstRowIndex> teachers_;
   std::vector<std::size_t> starts_;  // where each teacher's rows start in rows_
   std::vector<std::size_t> rows_;
+  std::vector<std::string> keys_;  // each teacher's PROF
+  std::vector<bool> claimed_;      // whether a teacher of PROFT asked for its rows
 };
+
+// SOLUC's rows that no teacher of PROFT asked for: they reach no teacher list.
+void ReportUnclaimedRows(TeacherRows& teacher_rows, Findings& left_out) {
+  teacher_rows.ForEachUnclaimed([&](const std::string& prof, std::span<const std::size_t> rows) {
+    for (const std::size_t row : rows) {
+      left_out.Add({"filas de SOLUC cuyo profesor (PROF) no está en PROFT",
+                    "fila que no llega al resultado", "filas que no llegan al resultado"},
+                   row + 1, AnsiToUtf8(prof));
+    }
+  });
+}
 
 // How many rows ahead the walk asks for a row's lookup entries; for the row
 // itself it asks twice as far ahead, so that the row is there when its keys are read.
@@ -90,22 +117,51 @@ ImportReport ImportarDocumento(FileSystem& fs, const Path& document, const Path&
   for (std::size_t teacher = 0; teacher < t.proft.RowCount(); ++teacher) {
     result.BeginTeacher(++report.teachers, employee.Text(teacher), post_date.Text(teacher));
     std::size_t slot = 0;
-    const std::span<const std::size_t> rows = teacher_rows.Of(abbreviation.Text(teacher));
+    const std::string teacher_code = abbreviation.Text(teacher);
+    const std::span<const std::size_t> rows = teacher_rows.Of(teacher_code);
     for (std::size_t i = 0; i < rows.size(); ++i) {
       // A teacher's rows lie anywhere in the table, and so do their entries in the
       // lookups: ask for a later row early, and for its entries once it has come.
       if (i + 2 * kReadAhead < rows.size()) t.soluc.Prefetch(rows[i + 2 * kReadAhead]);
       if (i + kReadAhead < rows.size()) lookups.Prefetch(rows[i + kReadAhead]);
-      if (!lookups.IsSlot(rows[i])) continue;
-      result.Slot(++slot, lookups.Find(rows[i]));
+      if (!lookups.IsSlot(rows[i])) {
+        report.left_out.Add({"filas de SOLUC con DIA 0 o vacío", "fila que no llega al resultado",
+                             "filas que no llegan al resultado"},
+                            rows[i] + 1, AnsiToUtf8(teacher_code));
+        continue;
+      }
+      result.Slot(++slot, lookups.Find(rows[i], report.unmatched));
     }
     report.slots += slot;
+    report.per_teacher.push_back({AnsiToUtf8(teacher_code), slot});
     result.EndTeacher();
   }
+  ReportUnclaimedRows(teacher_rows, report.left_out);
   t.Close();
   result.Commit();
   report.document = std::move(doc);
   return report;
+}
+
+std::string DescribeImport(const ImportReport& report, Detail detail) {
+  constexpr std::size_t kSummaryTeachers = 10;
+  std::string text = "Resultado: " + ShowPath(report.result) + "\n";
+  text += CountOf(report.slots, "tramo escrito", "tramos escritos") + " para " +
+          CountOf(report.teachers, "profesor", "profesores") + "\n";
+  std::size_t shown = 0;
+  for (const TeacherSlots& teacher : report.per_teacher) {
+    if (detail == Detail::kSummary && shown++ >= kSummaryTeachers) {
+      text +=
+          "  … " +
+          CountOf(report.per_teacher.size() - kSummaryTeachers, "profesor más", "profesores más") +
+          " (transvb --informe ARCHIVO los guarda todos)\n";
+      break;
+    }
+    text += "  " + teacher.teacher + ": " + CountOf(teacher.slots, "tramo", "tramos") + "\n";
+  }
+  text += DescribeFindings(report.left_out);
+  text += DescribeFindings(report.unmatched);
+  return text;
 }
 
 }  // namespace tvb

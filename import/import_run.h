@@ -6,16 +6,28 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "files/file_system.h"
+#include "text/findings.h"
 #include "xml/document.h"
 
 namespace tvb {
 
+// The slots written for one teacher of PROFT.
+struct TeacherSlots {
+  std::string teacher;  // ABREV (UTF-8)
+  std::size_t slots;
+};
+
 struct ImportReport {
-  std::size_t teachers = 0;                       // teacher lists written
-  std::size_t slots = 0;                          // slot lists written, all teachers together
-  Path result;                                    // the result file
+  std::size_t teachers = 0;               // teacher lists written
+  std::size_t slots = 0;                  // slot lists written, all teachers together
+  std::vector<TeacherSlots> per_teacher;  // in the order of PROFT
+  Findings left_out;                      // rows of SOLUC that reached no slot, by cause
+  Findings unmatched;  // slots written with a value that SOLUC names but that found nothing
+  Path result;         // the result file
   std::shared_ptr<const xml::Document> document;  // the loaded document
 };
 
@@ -29,5 +41,10 @@ Path ResultPathFor(const Path& document);
 // are never read. Throws MissingFileError when no file exists at `document`, and
 // Error for every other failure.
 ImportReport ImportarDocumento(FileSystem& fs, const Path& document, const Path& tables);
+
+// The report as text for the user: the result file, the slots in all and per
+// teacher (the first few in the summary, every one in full), and what did not
+// reach the result or found nothing.
+std::string DescribeImport(const ImportReport& report, Detail detail);
 
 }  // namespace tvb

@@ -77,29 +77,58 @@ void FirstRowLookup::Build(
   index_ = std::move(index);
 }
 
-SlotValues SlotLookups::Find(std::size_t row) {
+SlotValues SlotLookups::Find(std::size_t row, Findings& unmatched) {
   SlotValues v;
   const std::string_view subject = soluc_asig_.View(row, scratch_[0]);
   const std::string_view group = soluc_grupo_.View(row, scratch_[1]);
   std::string scratch;
-  if (const auto a = Assignments().Find(PairKey(subject, group, key_))) {
-    v.materiaomc = assignments_.Value(*a, 0, scratch);
-    v.actividad = assignments_.Value(*a, 1, scratch);
+  const auto assignment = Assignments().Find(PairKey(subject, group, key_));
+  if (assignment) {
+    v.materiaomc = assignments_.Value(*assignment, 0, scratch);
+    v.actividad = assignments_.Value(*assignment, 1, scratch);
   }
   // A slot without task number is a task: its key comes from the task's row.
+  bool task_found = false;
   if (Trim(v.actividad).empty()) {
-    if (const auto task = Tasks().Find(subject)) v.actividad = tasks_.Value(*task, 0, scratch);
+    if (const auto task = Tasks().Find(subject)) {
+      v.actividad = tasks_.Value(*task, 0, scratch);
+      task_found = true;
+    }
+  }
+  if (!assignment && !task_found) {
+    unmatched.Add(
+        {"tramos con una materia y grupo que no están en ASIGT ni en ASIGNOMT",
+         "tramo escrito sin materia ni actividad", "tramos escritos sin materia ni actividad"},
+        row + 1, AnsiToUtf8(subject) + "/" + AnsiToUtf8(group));
   }
   key_.assign(soluc_dia_.View(row, scratch));
+  const std::size_t day_length = key_.size();
   key_ += std::to_string(t_.soluc.Integer(row, soluc_hora_()));
   if (const auto g = Grid().Find(key_)) {
     v.diasemana = grid_.Value(*g, 0, scratch);
     v.tramo = grid_.Value(*g, 1, scratch);
+  } else {
+    unmatched.Add(
+        {"tramos con un día y hora que no están en DIASHORAST", "tramo escrito sin día ni periodo",
+         "tramos escritos sin día ni periodo"},
+        row + 1,
+        "día " + AnsiToUtf8(key_.substr(0, day_length)) + " hora " + key_.substr(day_length));
   }
-  if (const auto room = Rooms().Find(soluc_aula_.View(row, scratch_[2]))) {
+  const std::string_view room_code = soluc_aula_.View(row, scratch_[2]);
+  if (const auto room = Rooms().Find(room_code)) {
     v.depcentro = rooms_.Value(*room, 0, scratch);
+  } else if (!room_code.empty()) {
+    unmatched.Add({"tramos con un aula que no está en AULAT", "tramo escrito sin aula",
+                   "tramos escritos sin aula"},
+                  row + 1, AnsiToUtf8(room_code));
   }
-  if (const auto unit = Groups().Find(group)) v.unidad = groups_.Value(*unit, 0, scratch);
+  if (const auto unit = Groups().Find(group)) {
+    v.unidad = groups_.Value(*unit, 0, scratch);
+  } else if (!group.empty()) {
+    unmatched.Add({"tramos con un grupo que no está en GRUPOST", "tramo escrito sin grupo",
+                   "tramos escritos sin grupo"},
+                  row + 1, AnsiToUtf8(group));
+  }
   // The indexes are built now, and keys of SOLUC read as views of the table
   // cannot fail: Prefetch may read them.
   if (!prefetching_) {

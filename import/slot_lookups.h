@@ -14,6 +14,7 @@
 #include "import/first_row_index.h"
 #include "import/result_document.h"
 #include "tables/table.h"
+#include "text/findings.h"
 
 namespace tvb {
 
@@ -87,8 +88,10 @@ class SlotLookups {
 
   // Whether row `row` of SOLUC is a slot: rows whose DIA reads 0 (empty too) are not.
   bool IsSlot(std::size_t row) { return t_.soluc.Integer(row, soluc_dia_()) != 0; }
-  // The six values of slot row `row` of SOLUC.
-  SlotValues Find(std::size_t row);
+  // The six values of slot row `row` of SOLUC. Each of subject, group, room and
+  // period that SOLUC names but that finds nothing goes into `unmatched`, with
+  // the row's number (from 1) and the code.
+  SlotValues Find(std::size_t row, Findings& unmatched);
   // Starts bringing what Find(row) will look up into the cache, for a walk that
   // knows its next rows. Does nothing before a first Find has built the indexes,
   // and never reads what could fail: it changes nothing that is read.

@@ -8,3 +8,6 @@ cmake --preset asan
 cmake --build --preset asan -j"$(nproc)"
 ctest --preset asan -j"$(nproc)"
 bash tools/run_fuzz.sh
+
+# The Windows build: cross-built, its tests run under Wine, the package written.
+bash tools/build_windows.sh

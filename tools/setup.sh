@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, what building and testing need and this
-# machine lacks. Run as root on Debian 12.
+# Installs, from Debian's packages, what building the window and running every
+# test need and this machine lacks: what tools/setup_build.sh installs, then Qt,
+# GoogleTest, a virtual display, the other readers of dBase tables and clang for
+# fuzzing. Run as root on Debian 12.
 set -euo pipefail
+bash "$(dirname "$0")/setup_build.sh"
 
 packages=(
-  cmake g++ make pkg-config
-  libpugixml-dev libgtest-dev
+  libgtest-dev
   qt6-base-dev qt6-translations-l10n libxcb1-dev fonts-liberation
   xvfb xdotool x11-utils
   python3-dbfread libxml2-utils util-linux

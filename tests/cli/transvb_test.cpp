@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "tables/table_directory.h"
+#include "tests/support/directory_snapshot.h"
 #include "tests/support/school_document.h"
 #include "tests/support/temp_dir.h"
 
@@ -44,7 +45,8 @@ TEST_F(TransvbTest, ExportPrintsTheRowsWrittenPerTable) {
   std::filesystem::create_directory(dir_ / "VTEMP");
   const Outcome o = Run("exportar " + Document() + " --tablas " + (dir_ / "VTEMP").string());
   EXPECT_EQ(o.status, 0) << o.err;
-  EXPECT_NE(o.out.find("PROFT             1 filas"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("PROFT             1 fila\n"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("AULAT             0 filas\n"), std::string::npos) << o.out;
   EXPECT_NE(o.out.find("Proceso finalizado"), std::string::npos) << o.out;
   EXPECT_EQ(o.err, "");
 }
@@ -74,9 +76,11 @@ TEST_F(TransvbTest, FailuresGoToStandardErrorWithStatusOne) {
     std::string message;
   } cases[] = {
       {"exportar " + (dir_ / "falta.xml").string() + " --tablas " + dir_.path().string(),
-       "No existe archivo\n"},
+       "No existe archivo: «" + (dir_ / "falta.xml").string() + "»\n"},
       {"importar " + (dir_ / "falta.xml").string() + " --tablas " + dir_.path().string(),
-       "No existe archivo\n"},
+       "No existe archivo: «" + (dir_ / "falta.xml").string() + "»\n"},
+      {"comprobar " + (dir_ / "falta.xml").string() + " --tablas " + dir_.path().string(),
+       "No existe archivo: «" + (dir_ / "falta.xml").string() + "»\n"},
       {"importar " + Document() + " --tablas " + dir_.path().string(),
        "No existe la tabla SOLUC en «" + dir_.path().string() + "»\n"},
       {"exportar " + Document() + " --tablas " + (dir_ / "no-hay").string(),
@@ -88,6 +92,51 @@ TEST_F(TransvbTest, FailuresGoToStandardErrorWithStatusOne) {
     EXPECT_EQ(o.err, c.message) << c.args;
     EXPECT_EQ(o.out, "") << c.args;
   }
+}
+
+// The dry run: the report an export would give, or its error, and nothing written.
+TEST_F(TransvbTest, CheckingADocumentChangesNothing) {
+  const auto tables = dir_ / "VTEMP";
+  std::filesystem::create_directory(tables);
+  testing::WriteFile(tables / "PROFT.DBF", "old table");
+  testing::WriteFile(tables / "PROFT.DBF.1-1.tvbtmp", "left by a killed run");
+  const testing::Snapshot before = testing::TakeSnapshot(tables);
+  const std::string doc = Document();
+
+  const Outcome ok = Run("comprobar " + doc + " --tablas " + tables.string());
+  EXPECT_EQ(ok.status, 0) << ok.err;
+  EXPECT_NE(ok.out.find("PROFT             1 fila\n"), std::string::npos) << ok.out;
+  EXPECT_NE(ok.out.find("nada se ha escrito"), std::string::npos) << ok.out;
+  EXPECT_EQ(testing::TakeSnapshot(tables), before);
+
+  testing::WriteFile(dir_ / "roto.xml", "<SERVICIO><SALIDAS></SERVICIO>");
+  const std::string broken = (dir_ / "roto.xml").string();
+  const Outcome check = Run("comprobar " + broken + " --tablas " + tables.string());
+  const Outcome run = Run("exportar " + broken + " --tablas " + tables.string());
+  EXPECT_EQ(check.status, 1);
+  EXPECT_EQ(check.err, run.err);
+  EXPECT_EQ(check.out, "");
+  EXPECT_EQ(testing::TakeSnapshot(tables), before);
+}
+
+TEST_F(TransvbTest, TheReportFileHoldsTheWholeReport) {
+  std::filesystem::create_directory(dir_ / "VTEMP");
+  testing::SchoolDocument school;
+  std::vector<testing::Record> rooms;
+  for (int i = 0; i < 30; ++i)
+    rooms.push_back(
+        testing::Values({"R" + std::to_string(i), "Aula", "AULA " + std::to_string(i)}));
+  school.List("AULAS", rooms);
+  testing::WriteFile(dir_ / "aulas.xml", school.Xml());
+  const auto report = dir_ / "informe.txt";
+  const Outcome o = Run("exportar " + (dir_ / "aulas.xml").string() + " --tablas " +
+                        (dir_ / "VTEMP").string() + " --informe " + report.string());
+  EXPECT_EQ(o.status, 0) << o.err;
+  // 29 rooms had to be given another code: the screen shows the first ten.
+  EXPECT_NE(o.out.find("AULAS: 19 códigos más"), std::string::npos) << o.out;
+  const std::string whole = testing::ReadFile(report);
+  EXPECT_NE(whole.find("«AULA 29» → AU29 (AULA ya estaba dado)"), std::string::npos) << whole;
+  EXPECT_EQ(whole.find("códigos más"), std::string::npos) << whole;
 }
 
 TEST_F(TransvbTest, BadUsageGivesStatusTwoAndTheUsage) {

@@ -150,6 +150,57 @@ TEST_F(ExportRunTest, ADocumentWithNoneOfTheListsChangesNoTable) {
   for (const TableReport& t : report.tables) EXPECT_EQ(t.rows, 0u) << t.table;
 }
 
+// What the report tells: each code that had to be changed and the one it clashed
+// with, and each record or value passed over, grouped by cause with its places.
+TEST_F(ExportRunTest, TheReportNamesCodesChangedAndRecordsPassedOver) {
+  SchoolDocument school;
+  school.List("MATERIAS", {Values({"S1", "Lengua", "LENG1", "C1", "60"}),
+                           Values({"S2", "Lengua II", "LENG2", "C9", "60"}), Values({"S3"}),
+                           Values({"S4", "Otra", "leng1", "C1", "60"})});
+  school.List("TAREAS", {Values({"T1", "Guardia", "LENG1"})});
+  school.List("PROFESORES",
+              {Values({"E1", "F", "Ana", "MGARCIA"}), Values({"E2", "F", "Luis", "MGARRIDO"})});
+  school.List("CURSOS", {Values({"C1", "", "", "ESO", "1"})});
+  school.List("GRUPOS", {Values({"G1", "1ESO A", "C1"}), Values({"G2", "2ESO A", "C7"})});
+  school.List("INTERVALOS", {{{"CODIGO_BRIVO", "I1"},
+                              {"INICIO", "8:30"},
+                              {"FIN", "9:25"},
+                              {"ORDEN", "1"},
+                              {"Nombre", "x"}},
+                             {{"CODIGO_BRIVO", "I2"}, {"ORDEN", "41"}}});
+  const ExportReport report = Export(Document(school.Xml()));
+
+  std::vector<std::string> shortened;
+  for (const ShortenedCode& c : report.shortened) {
+    shortened.push_back(c.list + " " + c.value + " " + c.code + " " + c.taken);
+  }
+  EXPECT_EQ(shortened, (std::vector<std::string>{"MATERIAS LENG2 LEN1 LENG",
+                                                 "PROFESORES MGARRIDO MGA1 MGAR"}));
+  std::vector<std::string> found;
+  for (const Finding& f : report.passed_over.all()) {
+    std::string line = f.cause.what + ": " + std::to_string(f.count) + " (";
+    for (const std::size_t place : f.places) line += std::to_string(place) + " ";
+    for (const std::string& code : f.codes) line += "[" + code + "]";
+    found.push_back(line + ")");
+  }
+  EXPECT_EQ(found,
+            (std::vector<std::string>{
+                "lista MATERIAS, menos de dos valores: 1 (3 )",
+                "lista MATERIAS, código largo ya usado: 1 (4 [leng1 (ya en MATERIAS, registro 1)])",
+                "lista TAREAS, código largo ya usado: 1 (1 [LENG1 (ya en MATERIAS, registro 1)])",
+                "lista GRUPOS, curso que no está en la lista CURSOS: 1 (2 [C7])",
+                "lista MATERIAS, curso sin grupos en la lista GRUPOS: 1 (2 [C9])",
+                "lista INTERVALOS, valor cuyo nombre (dato) no es CODIGO_BRIVO, NOMBRE, INICIO, "
+                "FIN ni ORDEN: 1 (1 [«Nombre»])",
+                "lista INTERVALOS, ORDEN que no es un número de 1 a 40: 1 (2 [«41»])"}));
+  const std::string text = DescribeExport(report, "Tablas:", Detail::kSummary);
+  EXPECT_NE(
+      text.find("AVISO: lista MATERIAS, menos de dos valores: 1 registro pasado por alto (3)"),
+      std::string::npos)
+      << text;
+  EXPECT_NE(text.find("«MGARRIDO» → MGA1 (MGAR ya estaba dado)"), std::string::npos) << text;
+}
+
 TEST_F(ExportRunTest, MissingDocumentOrTableDirectory) {
   EXPECT_THROW(Export(docs_ / "no-existe.xml"), MissingFileError);
   EXPECT_THROW(Export(""), MissingFileError);

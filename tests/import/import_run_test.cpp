@@ -119,6 +119,29 @@ TEST_F(ImportRunTest, EverySlotInTheManagementSystemsKeys) {
   EXPECT_EQ(report.teachers, 3u);
   EXPECT_EQ(report.slots, 5u);
   EXPECT_EQ(report.result, result_);
+  std::vector<std::string> per_teacher;
+  for (const TeacherSlots& t : report.per_teacher) {
+    per_teacher.push_back(t.teacher + " " + std::to_string(t.slots));
+  }
+  EXPECT_EQ(per_teacher, (std::vector<std::string>{"MGAR 4", "L'FO 1", "NADA 0"}));
+  const std::string text = DescribeImport(report, Detail::kFull);
+  for (const char* line : {
+           "5 tramos escritos para 3 profesores\n",
+           "AVISO: filas de SOLUC con DIA 0 o vacío: 2 filas que no llegan al resultado (2, 3)\n"
+           "       códigos: MGAR\n",
+           "AVISO: filas de SOLUC cuyo profesor (PROF) no está en PROFT: 1 fila que no llega al "
+           "resultado (8)\n       códigos: OTRO\n",
+           "AVISO: tramos con una materia y grupo que no están en ASIGT ni en ASIGNOMT: 2 tramos "
+           "escritos sin materia ni actividad (6, 7)\n       códigos: XXXX/ZZZZ, Mate/1ESO\n",
+           "AVISO: tramos con un día y hora que no están en DIASHORAST: 2 tramos escritos sin día "
+           "ni periodo (5, 6)\n       códigos: día 1 hora 2, día 7 hora 7\n",
+           "AVISO: tramos con un aula que no está en AULAT: 2 tramos escritos sin aula (6, 7)\n"
+           "       códigos: NADA, aula\n",
+           "AVISO: tramos con un grupo que no está en GRUPOST: 1 tramo escrito sin grupo (6)\n"
+           "       códigos: ZZZZ\n",
+       }) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
+  }
 
   pugi::xml_document doc = Result();
   const pugi::xml_node root = doc.document_element();
@@ -232,8 +255,8 @@ TEST_F(ImportRunTest, BlankDayOrPeriodInTextFieldsReadsAsZero) {
   const ImportReport report = Import();
   EXPECT_EQ(report.slots, 2u);
   EXPECT_EQ(DescribeTeachers(Result().document_element().child("SALIDAS")),
-            (Lines{"EMP_1:E1|01/09/2020", "  TRAMO_1:156|1|I1|R1|S1|G1",
-                   "  TRAMO_2:156|||R1|S1|G1", "EMP_2:E2|F2", "EMP_3:E3|F3"}));
+            (Lines{"EMP_1:E1|01/09/2020", "  TRAMO_1:156|1|I1|R1|S1|G1", "  TRAMO_2:156|||R1|S1|G1",
+                   "EMP_2:E2|F2", "EMP_3:E3|F3"}));
 }
 
 TEST_F(ImportRunTest, ASolvedTimetableHeldByAnotherProgramStopsTheRun) {
