@@ -2,8 +2,8 @@
 # Starts the Windows window TransVestranoBrivo.exe by itself under Wine, on a
 # virtual X display, and saves a PNG picture of it.
 # Usage: tools/window_screenshot_windows.sh TransVestranoBrivo.exe OUTPUT.png
-# The Wine prefix is $WINEPREFIX when set, else build/windows/wine-prefix
-# (created on first use, 10 to 20 s).
+# The Wine prefix is build/windows/wineprefix-x11, the one of the launch test
+# (created on first use, about 20 s); TVB_WINEPREFIX names another.
 # Needs the packages wine, xvfb, xdotool, x11-apps (xwd) and netpbm.
 set -euo pipefail
 program=$(realpath "${1:?program TransVestranoBrivo.exe}")
@@ -11,7 +11,7 @@ output=${2:?output PNG file}
 here=$(dirname "$(realpath "$0")")
 source "$here/xvfb_session.sh"
 source "$here/wine_session.sh"
-prefix=${WINEPREFIX:-$here/../build/windows/wine-prefix}
+prefix=${TVB_WINEPREFIX:-$here/../build/windows/wineprefix-x11}
 
 work=$(mktemp -d)
 cleanup() {
