@@ -36,11 +36,14 @@ QString ExistingDirectory(Path dir) {
   return ToQString(dir);
 }
 
-// A message box with the one button "Aceptar", titled with the program's name.
-void ShowBox(QWidget& owner, QMessageBox::Icon icon, const QString& text) {
+// A message box with the one button "Aceptar", titled with the program's name,
+// and `details` behind the toolkit's details button when there are any.
+void ShowBox(QWidget& owner, QMessageBox::Icon icon, const QString& text,
+             const QString& details = {}) {
   QMessageBox box(icon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok);
   KeepAbove(box, owner);
   box.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
+  if (!details.isEmpty()) box.setDetailedText(details);
   box.exec();
 }
 
@@ -68,8 +71,8 @@ std::optional<Path> QtDialogs::PickFile(QWidget& owner) {
   return ToPath(chosen_);
 }
 
-void QtDialogs::ShowMessage(QWidget& owner, const QString& text) {
-  ShowBox(owner, QMessageBox::NoIcon, text);
+void QtDialogs::ShowMessage(QWidget& owner, const QString& text, const QString& details) {
+  ShowBox(owner, QMessageBox::NoIcon, text, details);
 }
 
 void QtDialogs::ShowError(QWidget& owner, const QString& text) {
