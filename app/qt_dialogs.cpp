@@ -1,9 +1,11 @@
 #include "app/qt_dialogs.h"
 
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QWindow>
 
 #include "app/qt_path.h"
@@ -36,6 +38,16 @@ QString ExistingDirectory(Path dir) {
   return ToQString(dir);
 }
 
+// The report's columns line up in a fixed-pitch font, unwrapped, about 80
+// characters wide.
+void SetUpDetails(QMessageBox& box) {
+  auto* field = box.findChild<QTextEdit*>();
+  if (field == nullptr) return;
+  field->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  field->setLineWrapMode(QTextEdit::NoWrap);
+  field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QString(80, QLatin1Char('M'))));
+}
+
 // A message box with the one button "Aceptar", titled with the program's name,
 // and `details` behind the toolkit's details button when there are any.
 void ShowBox(QWidget& owner, QMessageBox::Icon icon, const QString& text,
@@ -43,7 +55,10 @@ void ShowBox(QWidget& owner, QMessageBox::Icon icon, const QString& text,
   QMessageBox box(icon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok);
   KeepAbove(box, owner);
   box.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
-  if (!details.isEmpty()) box.setDetailedText(details);
+  if (!details.isEmpty()) {
+    box.setDetailedText(details);
+    SetUpDetails(box);
+  }
   box.exec();
 }
 
