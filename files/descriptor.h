@@ -1,4 +1,6 @@
-// A POSIX file descriptor owned by one object and closed when it goes away.
+// A POSIX file descriptor owned by one object and closed when it goes away. For
+// the POSIX file system (and POSIX-only tools); Windows handles stay inside
+// windows_file_system.cpp.
 #pragma once
 
 #include <unistd.h>

@@ -1,11 +1,22 @@
 // The one file layer of the core. Every open, read, write, sync, rename, remove,
 // directory listing and lock of the core goes through a FileSystem, so that tests
 // can make any single operation fail (disk full, I/O error) and check that nothing
-// is lost. RealFileSystem() is the operating system's.
+// is lost. RealFileSystem() is the operating system's: POSIX calls on Linux
+// (posix_file_system.cpp), wide-character Win32 calls on Windows
+// (windows_file_system.cpp); the rest of this layer (file_system.cpp) is the same
+// on both. Paths are UTF-8 inside the tool (files/path_text.h) and reach the
+// system in its own form, UTF-16 on Windows.
 //
-// Locks are exclusive advisory locks (flock on POSIX) held for the life of the
-// object that took them; a file locked by another process is reported at once,
-// never waited for.
+// A file is held for the life of the object that holds it, and a file held by
+// another process is reported at once, never waited for. On POSIX a hold is an
+// exclusive flock. On Windows it is the share mode: a file that another program
+// has open is in use, and one held here cannot be opened by other programs
+// (readers that share deletion aside), never for writing; an exclusive lock on
+// one byte far past the data makes the hold visible to other runs of this tool.
+// Windows cannot replace a file that is open anywhere, and removing an open file
+// takes its name away only when the last handle closes: callers move an old file
+// aside before putting another under its name, and never reuse a removed name
+// while they hold the file.
 #pragma once
 
 #include <filesystem>
@@ -39,7 +50,7 @@ class OutputFile {
  public:
   virtual ~OutputFile() = default;
   virtual void Write(std::string_view bytes) = 0;
-  // Writes buffered bytes and makes them durable (fsync).
+  // Writes buffered bytes and makes them durable (fsync, FlushFileBuffers).
   virtual void Sync() = 0;
   virtual void Close() = 0;
 };
@@ -63,7 +74,8 @@ class FileSystem {
   virtual std::unique_ptr<HeldFile> Hold(const Path& path) = 0;
   // Creates a new file; fails if it exists.
   virtual std::unique_ptr<OutputFile> Create(const Path& path) = 0;
-  // Replaces `to` atomically where it exists.
+  // Replaces `to` atomically where it exists (on Windows only when no process
+  // has `to` open). A held file can be renamed: the hold follows it.
   virtual void Rename(const Path& from, const Path& to) = 0;
   // Gives the file `from` the further name `to` (a hard link); fails when `to`
   // exists. Both names then show the same file. Returns false, changing nothing,
@@ -72,16 +84,19 @@ class FileSystem {
   virtual void Remove(const Path& path) = 0;
   // Names of the entries of `dir`, without "." and "..".
   virtual std::vector<std::string> List(const Path& dir) = 0;
-  // Makes renames and removals in `dir` durable.
+  // Makes renames and removals in `dir` durable. Windows has no such call: its
+  // renames are written through, and this does nothing there.
   virtual void SyncDirectory(const Path& dir) = 0;
-  // True when some live process holds a lock on the file.
+  // True when some live process holds the file (its lock; on Windows also an
+  // open that keeps it from being held here).
   virtual bool IsHeld(const Path& path) = 0;
 };
 
 FileSystem& RealFileSystem();
 
-// The entry of `dir` whose name equals `name` without regard to ASCII letter case,
-// as Windows finds files ("soluc.dbf" is "SOLUC.DBF"). An exact match wins.
+// The entry of `dir` whose name (UTF-8) equals `name` without regard to ASCII
+// letter case, as Windows finds files ("soluc.dbf" is "SOLUC.DBF"). An exact match
+// wins; the path found carries the name as the directory lists it.
 std::optional<Path> FindIgnoringCase(FileSystem& fs, const Path& dir, std::string_view name);
 
 // Every entry of `dir` whose name equals `name` without regard to ASCII letter case.
@@ -124,7 +139,7 @@ void RemoveQuietly(FileSystem& fs, const Path& path);
 // Writes `bytes` to `target` through an AtomicFile.
 void WriteFileAtomically(FileSystem& fs, const Path& target, std::string_view bytes);
 
-// Displays a path to the user (UTF-8).
+// Displays a path to the user (UTF-8, every character kept): «C:\VTEMP\SOLUC.DBF».
 std::string ShowPath(const Path& path);
 
 }  // namespace tvb

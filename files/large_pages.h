@@ -1,6 +1,7 @@
 // Memory for large buffers: a buffer of tens of megabytes, touched for the first
 // time, costs the system one page fault for every 4 KiB unless it is backed by
-// large pages. Only a hint, which changes nothing that is stored in the buffer.
+// large pages. Only a hint, which changes nothing that is stored in the buffer;
+// on Windows, which grants large pages only to privileged programs, it does nothing.
 #pragma once
 
 #include <cstddef>

@@ -24,4 +24,9 @@ inline std::string FileNameUtf8(const std::filesystem::path& path) {
   return PathToUtf8(path.filename());
 }
 
+// The entry named `name` (UTF-8) of directory `dir`.
+inline std::filesystem::path PathIn(const std::filesystem::path& dir, std::string_view name) {
+  return dir / PathFromUtf8(name);
+}
+
 }  // namespace tvb

@@ -1,20 +1,33 @@
 #include "tables/table_directory.h"
 
-#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "files/environment.h"
+#include "files/path_text.h"
 
 namespace tvb {
+namespace {
+
+// The value of environment variable `name` where it is set and not empty.
+std::optional<Path> PathFromEnvironment(std::string_view name) {
+  const std::optional<std::string> value = EnvironmentVariable(name);
+  if (!value || value->empty()) return std::nullopt;
+  return PathFromUtf8(*value);
+}
+
+}  // namespace
 
 Path DefaultTableDirectory() {
+  if (std::optional<Path> dir = PathFromEnvironment("VTEMP_DIR")) return *dir;
 #ifdef _WIN32
-  if (const char* dir = std::getenv("VTEMP_DIR"); dir != nullptr && *dir != '\0') return dir;
-  return Path("C:\\VTEMP");
+  return PathFromUtf8("C:\\VTEMP");
 #else
-  if (const char* dir = std::getenv("VTEMP_DIR"); dir != nullptr && *dir != '\0') return dir;
-  if (const char* prefix = std::getenv("WINEPREFIX"); prefix != nullptr && *prefix != '\0') {
-    return Path(prefix) / "drive_c" / "VTEMP";
+  if (std::optional<Path> prefix = PathFromEnvironment("WINEPREFIX")) {
+    return *prefix / "drive_c" / "VTEMP";
   }
-  const char* home = std::getenv("HOME");
-  return Path(home != nullptr ? home : ".") / ".wine" / "drive_c" / "VTEMP";
+  const std::optional<std::string> home = EnvironmentVariable("HOME");
+  return PathFromUtf8(home.value_or(".")) / ".wine" / "drive_c" / "VTEMP";
 #endif
 }
 

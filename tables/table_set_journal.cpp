@@ -3,6 +3,9 @@
 #include <array>
 #include <utility>
 
+#include "files/path_text.h"
+#include "text/ansi.h"
+
 namespace tvb {
 namespace {
 
@@ -49,29 +52,45 @@ std::optional<JournalMove> ParseMove(std::string_view line) {
   return JournalMove{*kind, std::string(from), std::string(to)};
 }
 
-// Whether the old file of table file `name` was kept under a second name.
-bool WasKept(const std::vector<JournalMove>& moves, const std::string& name) {
-  for (const JournalMove& move : moves) {
-    if (move.kind == Kind::kKeep && move.from == name) return true;
+// Whether the file under the name of `place` is the new table that it put there.
+// Nothing else can be there while every old file that had that name (in any
+// letter case) is still aside; once one is back, undoing has already moved the
+// new table away. On a file system that ignores case the name also shows the old
+// file put back under other letter case, which must stay.
+bool ShowsPlacedTable(FileSystem& fs, const Path& dir, const std::vector<JournalMove>& moves,
+                      const JournalMove& place) {
+  if (!fs.Exists(PathIn(dir, place.to))) return false;
+  for (const JournalMove& old : moves) {
+    if (old.kind != Kind::kPlace && AsciiUpper(old.from) == AsciiUpper(place.to) &&
+        !fs.Exists(PathIn(dir, old.to))) {
+      return false;
+    }
   }
-  return false;
+  return true;
 }
 
+// First every new table leaves its table name: one never placed is removed, one
+// placed goes back to its temporary name and is removed there. Then the old files
+// come back from aside. So no old file is renamed over a new one, which Windows
+// refuses while the new one is held (as it is while it is undone), and no old
+// file comes back under a name still taken by a removed file that some handle
+// keeps open.
 void Undo(FileSystem& fs, const Path& dir, const std::vector<JournalMove>& moves) {
   for (const JournalMove& move : moves) {
     if (move.kind != Kind::kPlace) continue;
-    if (fs.Exists(dir / move.from)) {
-      fs.Remove(dir / move.from);  // never placed
-    } else if (!WasKept(moves, move.to)) {
-      fs.Remove(dir / move.to);  // placed where there was no table
+    const Path temporary = PathIn(dir, move.from);
+    if (!fs.Exists(temporary) && ShowsPlacedTable(fs, dir, moves, move)) {
+      fs.Rename(PathIn(dir, move.to), temporary);
     }
+    fs.Remove(temporary);
   }
   for (const JournalMove& move : moves) {
-    if (move.kind == Kind::kPlace || !fs.Exists(dir / move.to)) continue;
-    fs.Rename(dir / move.to, dir / move.from);
+    const Path aside = PathIn(dir, move.to);
+    if (move.kind == Kind::kPlace || !fs.Exists(aside)) continue;
+    fs.Rename(aside, PathIn(dir, move.from));
     // A kept file that was never replaced: both names show one file, and the
     // rename did nothing.
-    fs.Remove(dir / move.to);
+    fs.Remove(aside);
   }
   fs.SyncDirectory(dir);
 }
@@ -79,16 +98,16 @@ void Undo(FileSystem& fs, const Path& dir, const std::vector<JournalMove>& moves
 void Make(FileSystem& fs, const Path& dir, const JournalMove& move) {
   // Without hard links a kept file is renamed aside: the table is missing from
   // view until the new one is placed, and is put back all the same.
-  if (move.kind != Kind::kKeep || !fs.Link(dir / move.from, dir / move.to)) {
-    fs.Rename(dir / move.from, dir / move.to);
-  }
+  const Path from = PathIn(dir, move.from);
+  const Path to = PathIn(dir, move.to);
+  if (move.kind != Kind::kKeep || !fs.Link(from, to)) fs.Rename(from, to);
 }
 
 std::unique_ptr<OutputFile> CreateJournal(FileSystem& fs, const Path& dir) {
   try {
-    return fs.Create(dir / kJournalName);
+    return fs.Create(PathIn(dir, kJournalName));
   } catch (const FileError&) {
-    if (fs.Exists(dir / kJournalName)) throw ChangingTables(dir);
+    if (fs.Exists(PathIn(dir, kJournalName))) throw ChangingTables(dir);
     throw;
   }
 }
@@ -99,9 +118,9 @@ std::vector<std::unique_ptr<HeldFile>> HoldPlacedTables(FileSystem& fs, const Pa
                                                         const std::vector<JournalMove>& moves) {
   std::vector<std::unique_ptr<HeldFile>> held;
   for (const JournalMove& move : moves) {
-    const Path file = dir / move.to;
+    const Path file = PathIn(dir, move.to);
     if (move.kind == Kind::kPlace && fs.Exists(file)) {
-      held.push_back(HoldForReplacing(fs, file, file.stem().string()));
+      held.push_back(HoldForReplacing(fs, file, PathToUtf8(file.stem())));
     }
   }
   return held;
@@ -141,12 +160,12 @@ Journal::Journal(FileSystem& fs, Path dir, std::vector<JournalMove> moves)
     file->Write(FormatJournal(moves_));
     file->Sync();
     file->Close();
-    held_ = fs_.Hold(dir_ / kJournalName);
+    held_ = fs_.Hold(PathIn(dir_, kJournalName));
     fs_.SyncDirectory(dir_);
   } catch (const Error&) {
     file.reset();
     held_.reset();
-    RemoveQuietly(fs_, dir_ / kJournalName);
+    RemoveQuietly(fs_, PathIn(dir_, kJournalName));
     throw;
   }
 }
@@ -155,7 +174,7 @@ Journal::~Journal() {
   if (committed_) return;
   try {
     Undo(fs_, dir_, moves_);
-    fs_.Remove(dir_ / kJournalName);
+    fs_.Remove(PathIn(dir_, kJournalName));
     fs_.SyncDirectory(dir_);
   } catch (const Error&) {
     // The journal stays; the next run in this directory finishes the undoing.
@@ -165,17 +184,19 @@ Journal::~Journal() {
 void Journal::Commit() {
   for (const JournalMove& move : moves_) Make(fs_, dir_, move);
   fs_.SyncDirectory(dir_);
-  fs_.Remove(dir_ / kJournalName);
+  fs_.Remove(PathIn(dir_, kJournalName));
   fs_.SyncDirectory(dir_);
   committed_ = true;
   held_.reset();
+  // The backups are still held by the writer of the set: on Windows their names
+  // go when it lets go of them.
   for (const JournalMove& move : moves_) {
-    if (move.kind != Kind::kPlace) RemoveQuietly(fs_, dir_ / move.to);
+    if (move.kind != Kind::kPlace) RemoveQuietly(fs_, PathIn(dir_, move.to));
   }
 }
 
 void UndoInterruptedReplace(FileSystem& fs, const Path& dir) {
-  const Path path = dir / kJournalName;
+  const Path path = PathIn(dir, kJournalName);
   if (!fs.Exists(path)) return;
   std::unique_ptr<HeldFile> held;
   try {

@@ -15,8 +15,12 @@
 //   place  the new table's temporary, whole and synced, is renamed over the
 //          table's file name.
 // Undoing reads nothing but the list and the directory: a temporary still there
-// was never placed, a backup still there is renamed back. Undoing twice does no
-// harm, so a run killed while undoing is undone again by the next one.
+// was never placed and is removed; a new table in place goes back to its
+// temporary name and is removed there; only then do the backups still there come
+// back under their names, none over a file that is open (Windows refuses that)
+// nor under a name that a removed but still open file keeps. Undoing twice does
+// no harm, also where names ignore letter case, so a run killed while undoing is
+// undone again by the next one.
 #pragma once
 
 #include <memory>

@@ -1,5 +1,6 @@
 #include "tables/table_set_writer.h"
 
+#include "files/path_text.h"
 #include "tables/table_set_journal.h"
 #include "text/ansi.h"
 #include "text/error.h"
@@ -40,7 +41,7 @@ class Temporaries {
     file->Sync();
     file->Close();
     held_.push_back(fs_.Hold(path));
-    return path.filename().string();
+    return FileNameUtf8(path);
   }
   void MarkPlaced() { placed_ = true; }
 
@@ -51,11 +52,13 @@ class Temporaries {
   bool placed_ = false;
 };
 
+// A temporary that cannot be removed (on Windows: one that some program has
+// open) stays for a later run: it is no table, and stops nothing.
 void RemoveStaleTemporaries(FileSystem& fs, const Path& dir) {
   for (const std::string& entry : fs.List(dir)) {
     if (!entry.ends_with(kTemporarySuffix)) continue;
-    const Path path = dir / entry;
-    if (!fs.IsHeld(path)) fs.Remove(path);
+    const Path path = PathIn(dir, entry);
+    if (!fs.IsHeld(path)) RemoveQuietly(fs, path);
   }
 }
 
@@ -75,7 +78,7 @@ TableSetWriter::TableSetWriter(FileSystem& fs, Path dir, const std::vector<std::
   for (std::string_view name : names) {
     for (std::string_view extension : kExtensions) {
       for (const Path& file : FindAllIgnoringCase(fs_, dir_, FileName(name, extension))) {
-        held_.push_back({file.filename().string(), HoldForReplacing(fs_, file, name)});
+        held_.push_back({FileNameUtf8(file), HoldForReplacing(fs_, file, name)});
       }
     }
   }
@@ -90,7 +93,7 @@ void TableSetWriter::Replace(const std::vector<NewTable>& tables) {
     throw;
   } catch (const FileError& error) {
     throw FileError(std::string(error.what()) +
-                    (fs_.Exists(dir_ / kJournalName)
+                    (fs_.Exists(PathIn(dir_, kJournalName))
                          ? "; la próxima ejecución dejará las tablas como estaban"
                          : "; no se ha cambiado ninguna tabla"));
   }
@@ -101,12 +104,12 @@ void TableSetWriter::DoReplace(const std::vector<NewTable>& tables) {
   std::vector<JournalMove> moves;
   for (const NewTable& table : tables) {
     const std::string dbf = FileName(table.name, ".DBF");
-    const std::string temporary = temporaries.Write(dir_ / dbf, table.pieces);
+    const std::string temporary = temporaries.Write(PathIn(dir_, dbf), table.pieces);
     // The old files first, then the new table over the old one's name.
     for (const HeldOldFile& old : held_) {
       if (!BelongsTo(old.name, table.name)) continue;
       const auto kind = old.name == dbf ? JournalMove::Kind::kKeep : JournalMove::Kind::kAside;
-      moves.push_back({kind, old.name, TemporaryPathFor(dir_ / old.name).filename().string()});
+      moves.push_back({kind, old.name, FileNameUtf8(TemporaryPathFor(PathIn(dir_, old.name)))});
     }
     moves.push_back({JournalMove::Kind::kPlace, temporary, dbf});
   }

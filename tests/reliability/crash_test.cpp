@@ -1,18 +1,17 @@
-// An export killed with SIGKILL at random moments (fixed seed): just before any of
-// its file operations, or half way through a write. After each kill every table
-// file reads whole; the next run (an import, or an export that fails in a step)
-// finds the old set or the new one, never a mix, and leaves no temporary file or
-// journal behind.
+// An export killed (SIGKILL, TerminateProcess) at random moments (fixed seed):
+// just before any of its file operations, or half way through a write. After each
+// kill every table file reads whole; the next run (an import, or an export that
+// fails in a step) finds the old set or the new one, never a mix, and leaves no
+// temporary file or journal behind.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <random>
 
+#include "files/path_text.h"
 #include "tests/reliability/table_sets.h"
 #include "tests/support/faulty_file_system.h"
+#include "tests/support/other_process.h"
 #include "text/ansi.h"
 
 namespace tvb {
@@ -24,33 +23,39 @@ using testing::Operation;
 using testing::SetSeen;
 
 constexpr int kRuns = 200;
+constexpr int kTornScale = 1000000;  // the share of a torn write, in millionths
 
-// Exports `document` into `tables` in a child process that kills itself just
-// before its `at`-th file operation, or after the run when it has fewer. Dying
-// in a write, it first puts the share `torn` of the bytes on disk.
-void ExportKilled(const Path& document, const Path& tables, int at, double torn) {
-  const pid_t pid = ::fork();
-  ASSERT_NE(pid, -1);
-  if (pid == 0) {
-    int seen = 0;
-    HookedFileSystem fs([&](const FileOperation& op) {
-      if (++seen < at) return;
-      if (op.op == Operation::kWrite && torn > 0) {
-        op.file->Write(op.bytes.substr(0, static_cast<std::size_t>(op.bytes.size() * torn)));
-        op.file->Sync();
-      }
-      ::raise(SIGKILL);
-    });
-    try {
-      ExportarDocumento(fs, document, tables);
-    } catch (...) {
-      // Whatever happened, the process dies below as a killed one would.
+// Arguments: document, tables, `at`, `torn` in millionths. Exports the document
+// into the tables and kills itself just before its `at`-th file operation, or
+// after the run when it has fewer. Dying in a write, it first puts the share
+// `torn` of the bytes on disk.
+int ExportKilledRole(const std::vector<std::string>& args, testing::ParentLink&) {
+  const int at = std::stoi(args.at(2));
+  const double torn = static_cast<double>(std::stoi(args.at(3))) / kTornScale;
+  int seen = 0;
+  HookedFileSystem fs([&](const FileOperation& op) {
+    if (++seen < at) return;
+    if (op.op == Operation::kWrite && torn > 0) {
+      op.file->Write(op.bytes.substr(0, static_cast<std::size_t>(op.bytes.size() * torn)));
+      op.file->Sync();
     }
-    ::raise(SIGKILL);
+    testing::KillThisProcess();
+  });
+  try {
+    ExportarDocumento(fs, PathFromUtf8(args.at(0)), PathFromUtf8(args.at(1)));
+  } catch (...) {
+    // Whatever happened, the process dies below as a killed one would.
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  testing::KillThisProcess();
+}
+const testing::RoleRegistration kExportKilled("export-killed", &ExportKilledRole);
+
+void ExportKilled(const Path& document, const Path& tables, int at, double torn) {
+  testing::OtherProcess exporter("export-killed",
+                                 {PathToUtf8(document), PathToUtf8(tables), std::to_string(at),
+                                  std::to_string(static_cast<int>(torn * kTornScale))});
+  const testing::Ending ending = exporter.Wait();
+  ASSERT_TRUE(ending.killed) << ending.code;
 }
 
 // The bytes of table `name` in `set`, its file found without regard to letter case.

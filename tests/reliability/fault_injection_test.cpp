@@ -1,7 +1,8 @@
-// Every create, write, sync, close, rename and link of an export and of an import
-// made to fail in turn, as a full disk or a failing device would: each time the
-// run must end with the error, and the table directory and the document's
-// directory (with an earlier result file) must be byte for byte as before.
+// Every create, write, sync, close, rename, link, hold, read and listing of an
+// export and of an import made to fail in turn, as a full disk or a failing
+// device would: each time the run must end with the error, and the table
+// directory and the document's directory (with an earlier result file) must be
+// byte for byte as before.
 #include <gtest/gtest.h>
 
 #include <cstdio>

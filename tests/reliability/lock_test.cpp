@@ -2,15 +2,15 @@
 // stopped at a chosen file operation while the second runs. One wins, the other
 // gets a clear message, and nothing is corrupted.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
 #include <optional>
 
+#include "files/path_text.h"
 #include "tests/reliability/table_sets.h"
 #include "tests/support/faulty_file_system.h"
+#include "tests/support/other_process.h"
 
 namespace tvb {
 namespace {
@@ -19,70 +19,64 @@ using testing::FileOperation;
 using testing::HookedFileSystem;
 using testing::Operation;
 using testing::SetSeen;
-using RunOn = std::function<void(FileSystem&)>;
 
-// A run in a child process that stops just before its `count`-th operation of
+enum class Kind { kExport, kImport, kHoldSoluc };
+
+// Arguments: "export" or "import", document, tables, operation, count. Runs the
+// export or import and stops just before its `count`-th operation of that kind,
+// telling the test so ('s'), until the test lets it go on. Exits with 0 when the
+// run succeeded.
+int StoppedRunRole(const std::vector<std::string>& args, testing::ParentLink& parent) {
+  const auto op = static_cast<Operation>(std::stoi(args.at(3)));
+  const int count = std::stoi(args.at(4));
+  int seen = 0;
+  HookedFileSystem fs([&](const FileOperation& operation) {
+    if (operation.op != op || ++seen != count) return;
+    parent.Tell('s');
+    parent.AwaitGo();
+  });
+  const Path document = PathFromUtf8(args.at(1));
+  const Path tables = PathFromUtf8(args.at(2));
+  try {
+    if (args.at(0) == "export") {
+      ExportarDocumento(fs, document, tables);
+    } else {
+      ImportarDocumento(fs, document, tables);
+    }
+  } catch (const Error& e) {
+    std::fprintf(stderr, "the stopped run failed: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
+const testing::RoleRegistration kStoppedRun("stopped-run", &StoppedRunRole);
+
+// A run in another process that stops just before its `count`-th operation of
 // kind `op` until Finish() lets it go on.
 class StoppedRun {
  public:
-  StoppedRun(const RunOn& run, Operation op, int count) {
-    int stopped[2];
-    int go[2];
-    if (::pipe(stopped) != 0 || ::pipe(go) != 0) throw std::runtime_error("pipe");
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(stopped[0]);
-      ::close(go[1]);
-      RunInChild(run, op, count, stopped[1], go[0]);
-    }
-    ::close(stopped[1]);
-    ::close(go[0]);
-    go_ = go[1];
-    char c = 0;
-    stopped_ = ::read(stopped[0], &c, 1) == 1;
-    ::close(stopped[0]);
+  StoppedRun(const testing::TableSets& sets, Kind kind, Operation op, int count)
+      : process_("stopped-run",
+                 {kind == Kind::kExport ? "export" : "import",
+                  PathToUtf8(kind == Kind::kExport ? sets.new_document() : sets.old_document()),
+                  PathToUtf8(sets.tables()), std::to_string(static_cast<int>(op)),
+                  std::to_string(count)}) {
+    stopped_ = process_.Hear().has_value();
   }
-  StoppedRun(const StoppedRun&) = delete;
-  StoppedRun& operator=(const StoppedRun&) = delete;
-  ~StoppedRun() { static_cast<void>(Finish()); }
 
   // Whether the run reached the operation it stops at.
   bool stopped() const { return stopped_; }
   // Lets the run go on and waits for it; true when it succeeded.
   bool Finish() {
-    if (pid_ <= 0) return false;
-    ::close(go_);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    process_.LetGo();
+    const testing::Ending ending = process_.Wait();
+    return !ending.killed && ending.code == 0;
   }
 
  private:
-  [[noreturn]] static void RunInChild(const RunOn& run, Operation op, int count, int stopped,
-                                      int go) {
-    int seen = 0;
-    HookedFileSystem fs([&](const FileOperation& operation) {
-      if (operation.op != op || ++seen != count) return;
-      (void)!::write(stopped, "s", 1);
-      char c;
-      (void)!::read(go, &c, 1);
-    });
-    try {
-      run(fs);
-    } catch (const Error& e) {
-      std::fprintf(stderr, "the stopped run failed: %s\n", e.what());
-      ::_exit(1);
-    }
-    ::_exit(0);
-  }
-
-  pid_t pid_ = -1;
-  int go_ = -1;
+  testing::OtherProcess process_;
   bool stopped_ = false;
 };
-
-enum class Kind { kExport, kImport, kHoldSoluc };
 
 struct LockCase {
   const char* what;
@@ -110,7 +104,7 @@ TEST(LockTest, OfTwoRunsAtOnceOneWinsAndTheOtherIsToldWhy) {
   for (const LockCase& c : cases) {
     SCOPED_TRACE(c.what);
     testing::TableSets sets;
-    const auto run = [&](Kind kind) -> RunOn {
+    const auto run = [&](Kind kind) -> std::function<void(FileSystem&)> {
       if (kind == Kind::kExport) {
         return [&](FileSystem& fs) { ExportarDocumento(fs, sets.new_document(), sets.tables()); };
       }
@@ -121,7 +115,7 @@ TEST(LockTest, OfTwoRunsAtOnceOneWinsAndTheOtherIsToldWhy) {
     if (c.first == Kind::kHoldSoluc) {
       holder.emplace(sets.tables() / "SOLUC.DBF");
     } else {
-      first.emplace(run(c.first), c.stop_at, c.count);
+      first.emplace(sets, c.first, c.stop_at, c.count);
       ASSERT_TRUE(first->stopped());
     }
     try {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "export/export_run.h"
+#include "files/path_text.h"
 #include "import/import_run.h"
 #include "tables/table.h"
 #include "tables/table_builder.h"
@@ -55,7 +56,7 @@ inline void Restore(const std::filesystem::path& dir, const Snapshot& snapshot) 
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     std::filesystem::remove(entry.path());
   }
-  for (const auto& [name, bytes] : snapshot) WriteFile(dir / name, bytes);
+  for (const auto& [name, bytes] : snapshot) WriteFile(PathIn(dir, name), bytes);
 }
 
 // Every table file in `dir` reads whole: its header adds up and its size is the
@@ -66,7 +67,7 @@ inline void ExpectWholeTables(const std::filesystem::path& dir) {
     if (file.extension() != ".DBF" && file.extension() != ".dbf") continue;
     const std::string bytes = ReadFile(entry.path());
     try {
-      const Table table = Table::Open(RealFileSystem(), dir, file.stem().string());
+      const Table table = Table::Open(RealFileSystem(), dir, PathToUtf8(file.stem()));
       ASSERT_GE(bytes.size(), 12u) << file;
       const auto u16 = [&](std::size_t at) -> std::size_t {
         const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
@@ -91,7 +92,10 @@ class TableSets {
     WriteFile(new_document(), School("B", "60"));
     ExportarDocumento(RealFileSystem(), old_document(), tables_.path());
     WriteFile(tables_ / "ASIGT.MDX", "index of the old set");
-    std::filesystem::rename(tables_ / "CURSOST.DBF", tables_ / "cursost.dbf");
+    // Through another name: a file system that ignores case may keep the old
+    // case when a name is only recased.
+    std::filesystem::rename(tables_ / "CURSOST.DBF", tables_ / "cursost.tmp");
+    std::filesystem::rename(tables_ / "cursost.tmp", tables_ / "cursost.dbf");
     TableBuilder soluc(tables::kSoluc);  // one slot of the teacher of both schools
     soluc.Append();
     soluc.Set(0, "AIB");

@@ -1,6 +1,6 @@
 // A FileSystem for tests that passes every call on to the real one and, before
-// each operation that changes the disk, calls a hook with what is about to
-// happen. The hook decides: it may throw the error a full disk or a failing
+// each operation that changes the disk or opens, reads or lists it, calls a hook
+// with what is about to happen. The hook decides: it may throw the error a full disk or a failing
 // device would give (FailAt), kill the process (crash tests) or wait (lock tests).
 #pragma once
 
@@ -18,19 +18,40 @@
 
 namespace tvb::testing {
 
-enum class Operation { kCreate, kWrite, kSync, kClose, kRename, kLink, kSyncDirectory, kRemove };
+// What a hook sees coming; the last three are Hold(), ReadAll() and List().
+enum class Operation {
+  kCreate,
+  kWrite,
+  kSync,
+  kClose,
+  kRename,
+  kLink,
+  kSyncDirectory,
+  kRemove,
+  kHold,
+  kRead,
+  kList
+};
 
 inline const char* Name(Operation op) {
-  constexpr const char* kNames[] = {"create", "write", "sync",           "close",
-                                    "rename", "link",  "sync directory", "remove"};
+  constexpr const char* kNames[] = {"create",         "write",  "sync", "close", "rename", "link",
+                                    "sync directory", "remove", "hold", "read",  "list"};
   return kNames[static_cast<int>(op)];
 }
 
 // The verb of the system's own message for `op` ("No se pudo escribir ...").
 inline const char* Verb(Operation op) {
-  constexpr const char* kVerbs[] = {
-      "crear", "escribir", "escribir", "cerrar", "renombrar", "enlazar", "sincronizar la carpeta",
-      "borrar"};
+  constexpr const char* kVerbs[] = {"crear",
+                                    "escribir",
+                                    "escribir",
+                                    "cerrar",
+                                    "renombrar",
+                                    "enlazar",
+                                    "sincronizar la carpeta",
+                                    "borrar",
+                                    "abrir",
+                                    "abrir",
+                                    "leer la carpeta"};
   return kVerbs[static_cast<int>(op)];
 }
 
@@ -51,8 +72,14 @@ class HookedFileSystem : public FileSystem {
 
   bool Exists(const Path& path) override { return base_.Exists(path); }
   bool IsDirectory(const Path& path) override { return base_.IsDirectory(path); }
-  std::string ReadAll(const Path& path) override { return base_.ReadAll(path); }
-  std::unique_ptr<HeldFile> Hold(const Path& path) override { return base_.Hold(path); }
+  std::string ReadAll(const Path& path) override {
+    hook_({Operation::kRead, path});
+    return base_.ReadAll(path);
+  }
+  std::unique_ptr<HeldFile> Hold(const Path& path) override {
+    hook_({Operation::kHold, path});
+    return base_.Hold(path);
+  }
   std::unique_ptr<OutputFile> Create(const Path& path) override {
     hook_({Operation::kCreate, path});
     return std::make_unique<File>(base_.Create(path), path, hook_);
@@ -70,7 +97,10 @@ class HookedFileSystem : public FileSystem {
     hook_({Operation::kRemove, path});
     base_.Remove(path);
   }
-  std::vector<std::string> List(const Path& dir) override { return base_.List(dir); }
+  std::vector<std::string> List(const Path& dir) override {
+    hook_({Operation::kList, dir});
+    return base_.List(dir);
+  }
   void SyncDirectory(const Path& dir) override {
     hook_({Operation::kSyncDirectory, dir});
     base_.SyncDirectory(dir);

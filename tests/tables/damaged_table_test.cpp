@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "files/path_text.h"
 #include "tables/table.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tables/dbf_bytes.h"
@@ -86,7 +87,7 @@ TEST(DamagedTableTest, EachDamageIsAClearError) {
     } catch (const Error& error) {
       const std::string message = error.what();
       const std::string prefix =
-          "La tabla SOLUC («" + (dir / "SOLUC.DBF").string() + "») está dañada: ";
+          "La tabla SOLUC («" + PathToUtf8(dir / "SOLUC.DBF") + "») está dañada: ";
       EXPECT_EQ(message.substr(0, prefix.size()), prefix) << c.what;
       EXPECT_NE(message.find(c.reason, prefix.size()), std::string::npos)
           << c.what << ": " << message;

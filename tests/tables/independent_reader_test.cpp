@@ -43,8 +43,12 @@ with open(sys.argv[1], 'w', encoding='utf-8', newline='\n') as out:
 )";
 
 bool PythonReaderPresent() {
+#ifdef _WIN32
+  return false;  // the reader is Linux's
+#else
   const std::string command = std::string(kPython) + " -c 'import dbfread' >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
+#endif
 }
 
 constexpr std::chrono::year_month_day kDay = std::chrono::year(2024) / 5 / 17;

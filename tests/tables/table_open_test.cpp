@@ -1,11 +1,8 @@
 // Finding and holding a table: a missing table, a table that another program
 // holds, and the lock that an open table keeps until it is closed.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include "files/path_text.h"
 #include "tables/table.h"
 #include "tests/support/directory_snapshot.h"
 #include "tests/support/temp_dir.h"
@@ -31,14 +28,14 @@ std::string OpenError(const Path& dir, std::string_view name) {
 TEST(TableOpenTest, AMissingTableOrDirectoryIsNamed) {
   TempDir dir;
   EXPECT_EQ(OpenError(dir.path(), "SOLUC"),
-            "No existe la tabla SOLUC en «" + dir.path().string() + "»");
+            "No existe la tabla SOLUC en «" + PathToUtf8(dir.path()) + "»");
   testing::WriteFile(dir / "SOLUC.MDX", "");
   testing::WriteFile(dir / "SOLUCX.DBF", SmallTable());
   EXPECT_EQ(OpenError(dir.path(), "SOLUC"),
-            "No existe la tabla SOLUC en «" + dir.path().string() + "»");
+            "No existe la tabla SOLUC en «" + PathToUtf8(dir.path()) + "»");
   const Path missing = dir / "nada";
   EXPECT_EQ(OpenError(missing, "SOLUC"),
-            "No existe la tabla SOLUC: no existe la carpeta «" + missing.string() + "»");
+            "No existe la tabla SOLUC: no existe la carpeta «" + PathToUtf8(missing) + "»");
 }
 
 TEST(TableOpenTest, ATableHeldByAnotherProgramDoesNotOpen) {
@@ -48,7 +45,7 @@ TEST(TableOpenTest, ATableHeldByAnotherProgramDoesNotOpen) {
     testing::HoldingProcess other(dir / "soluc.dbf");
     EXPECT_THROW(Table::Open(RealFileSystem(), dir.path(), "SOLUC"), FileBusyError);
     EXPECT_EQ(OpenError(dir.path(), "SOLUC"), "La tabla SOLUC está en uso por otro programa («" +
-                                                  (dir / "soluc.dbf").string() + "»)");
+                                                  PathToUtf8(dir / "soluc.dbf") + "»)");
   }
   EXPECT_EQ(Table::Open(RealFileSystem(), dir.path(), "SOLUC").RowCount(), 1u);
 }

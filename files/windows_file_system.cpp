@@ -1,0 +1,434 @@
+// The file layer on Windows: wide-character Win32 calls on the UTF-16 form of
+// every path (CreateFileW, ReadFile, WriteFile, FlushFileBuffers, MoveFileExW,
+// DeleteFileW, GetFileAttributesW, FindFirstFileExW).
+//
+// Holding. A held file is open for reading and deletion, sharing only reading and
+// deletion: an open by another program that does not share deletion (nearly
+// every program's) makes the hold fail with "en uso", and while the file is held
+// no other program can open it for writing, nor at all unless it shares deletion.
+// Other runs of this tool open it in the same compatible way, so the holder also
+// takes an exclusive lock on one byte far past any data (kHoldByte): reads and
+// writes of the data never touch it, and another handle's try for it fails at
+// once. A new file is held the same way from its creation.
+//
+// Renaming. Every handle of a held file shares deletion, so it can be renamed
+// while held, and the hold follows it. Windows refuses to rename over a file
+// that is open anywhere: the callers move an old file aside before putting
+// another under its name. Renames are written through (MOVEFILE_WRITE_THROUGH),
+// which stands in for the directory sync that Windows lacks. There are no hard
+// links to keep a file in view under two names: Link returns false and the
+// callers rename aside instead.
+//
+// Removing. A held file that is removed keeps its name until its last handle
+// closes; meanwhile that name can be neither created nor renamed onto.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <iterator>
+#include <utility>
+
+#include "files/console.h"
+#include "files/environment.h"
+#include "files/file_system.h"
+#include "files/large_pages.h"
+#include "files/path_text.h"
+#include "files/platform.h"
+
+namespace tvb {
+namespace {
+
+constexpr std::uint64_t kHoldByte = std::uint64_t{1} << 62;
+constexpr DWORD kShareHeld = FILE_SHARE_READ | FILE_SHARE_DELETE;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr std::size_t kLargestTransfer = std::size_t{1} << 30;  // bytes per ReadFile/WriteFile
+
+std::string Utf8(std::wstring_view wide) {
+  if (wide.empty()) return "";
+  const int length = static_cast<int>(wide.size());
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, out.data(), size, nullptr, nullptr);
+  return out;
+}
+
+std::wstring Wide(std::string_view utf8) {
+  if (utf8.empty()) return L"";
+  const int length = static_cast<int>(utf8.size());
+  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, out.data(), size);
+  return out;
+}
+
+bool IsDirectoryAt(const Path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The system's own text for `code`, in the language of the system.
+std::string SystemMessage(DWORD code) {
+  wchar_t text[512];
+  const DWORD length =
+      FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                     text, static_cast<DWORD>(std::size(text)), nullptr);
+  std::string message = Utf8(std::wstring_view(text, length));
+  while (!message.empty() &&
+         (std::isspace(static_cast<unsigned char>(message.back())) != 0 || message.back() == '.')) {
+    message.pop_back();
+  }
+  const std::string number = "error " + std::to_string(code) + " de Windows";
+  return message.empty() ? number : message + " (" + number + ")";
+}
+
+// The cause of failure `code` of a call on `path`, in the user's words where it
+// is a common one.
+std::string Cause(DWORD code, const Path& path) {
+  switch (code) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return "no queda espacio en el disco";
+    case ERROR_ACCESS_DENIED:
+      return IsDirectoryAt(path) ? "es una carpeta" : "acceso denegado";
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return "no existe";
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return "ya existe";
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return "está en uso por otro programa";
+    case ERROR_WRITE_PROTECT:
+      return "el disco es de solo lectura";
+    case ERROR_NOT_READY:
+      return "el disco no está preparado";
+    case ERROR_CRC:
+    case ERROR_IO_DEVICE:
+    case ERROR_READ_FAULT:
+    case ERROR_WRITE_FAULT:
+    case ERROR_GEN_FAILURE:
+    case ERROR_SECTOR_NOT_FOUND:
+      return "error de entrada/salida";
+    case ERROR_DIRECTORY:
+      return "no es una carpeta";
+    case ERROR_INVALID_NAME:
+      return "el nombre no es válido";
+    case ERROR_FILENAME_EXCED_RANGE:
+      return "la ruta es demasiado larga";
+    case ERROR_BAD_NETPATH:
+    case ERROR_NETNAME_DELETED:
+    case ERROR_UNEXP_NET_ERR:
+      return "no se puede llegar a la carpeta de red";
+    default:
+      return SystemMessage(code);
+  }
+}
+
+[[noreturn]] void Fail(const std::string& what, const Path& path, DWORD code) {
+  throw FileError("No se pudo " + what + " " + ShowPath(path) + ": " + Cause(code, path));
+}
+
+FileBusyError InUse(const Path& path) {
+  return FileBusyError("El archivo " + ShowPath(path) + " está en uso por otro programa");
+}
+
+// A handle owned by one object and closed when it goes away.
+class Handle {
+ public:
+  explicit Handle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
+  Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  Handle& operator=(Handle&&) = delete;
+  ~Handle() { Reset(); }
+  HANDLE get() const { return handle_; }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  // Closes now and reports whether that succeeded.
+  bool Reset() {
+    if (!valid()) return true;
+    const BOOL closed = CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE));
+    return closed != 0;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+// A directory search, closed when it goes away.
+class Search {
+ public:
+  Search(const Path& dir, WIN32_FIND_DATAW& entry)
+      : search_(FindFirstFileExW((dir / L"*").c_str(), FindExInfoBasic, &entry,
+                                 FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH)) {}
+  Search(const Search&) = delete;
+  Search& operator=(const Search&) = delete;
+  ~Search() {
+    if (valid()) FindClose(search_);
+  }
+  bool valid() const { return search_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return search_; }
+
+ private:
+  HANDLE search_;
+};
+
+HANDLE OpenFile(const Path& path, DWORD access, DWORD share, DWORD disposition,
+                DWORD flags = FILE_ATTRIBUTE_NORMAL) {
+  return CreateFileW(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
+}
+
+// Opens `path` to hold it: for reading and deletion, shared only with readers
+// that share deletion. Where deletion is not granted (a read-only folder), for
+// reading alone: the hold byte still keeps other runs of this tool out. On
+// failure the handle is not valid and `error` tells why.
+Handle OpenForHolding(const Path& path, DWORD& error) {
+  Handle handle(OpenFile(path, GENERIC_READ | DELETE, kShareHeld, OPEN_EXISTING));
+  if (handle.valid()) return handle;
+  error = GetLastError();
+  if (error != ERROR_ACCESS_DENIED || IsDirectoryAt(path)) return handle;
+  Handle reading(OpenFile(path, GENERIC_READ, kShareHeld, OPEN_EXISTING));
+  if (!reading.valid()) error = GetLastError();
+  return reading;
+}
+
+// An open file and the hold byte, let go together: the lock first, as Windows
+// releases the locks of a closed handle only at a moment of its choosing.
+class HoldingHandle {
+ public:
+  explicit HoldingHandle(Handle handle) : handle_(std::move(handle)) {}
+  HoldingHandle(const HoldingHandle&) = delete;
+  HoldingHandle& operator=(const HoldingHandle&) = delete;
+  ~HoldingHandle() { Unlock(); }
+  HANDLE get() const { return handle_.get(); }
+
+  // Takes the hold byte; false when another handle has it.
+  bool TryLock(const Path& path) {
+    OVERLAPPED at = HoldByte();
+    if (LockFileEx(get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+      locked_ = true;
+      return true;
+    }
+    const DWORD error = GetLastError();
+    if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return false;
+    Fail("bloquear", path, error);
+  }
+  // Lets go of the byte and closes the file; false when closing failed.
+  bool Close() {
+    Unlock();
+    return handle_.Reset();
+  }
+
+ private:
+  static OVERLAPPED HoldByte() {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(kHoldByte);
+    at.OffsetHigh = static_cast<DWORD>(kHoldByte >> 32);
+    return at;
+  }
+  void Unlock() {
+    if (!locked_) return;
+    OVERLAPPED at = HoldByte();
+    UnlockFileEx(get(), 0, 1, 0, &at);
+    locked_ = false;
+  }
+
+  Handle handle_;
+  bool locked_ = false;
+};
+
+// Reads from the current position to the end into one buffer sized from the
+// file's size; a file that grows meanwhile is still read whole.
+std::string ReadHandle(HANDLE handle, const Path& path) {
+  LARGE_INTEGER size{};
+  LARGE_INTEGER at{};
+  const bool sized = GetFileSizeEx(handle, &size) &&
+                     SetFilePointerEx(handle, {}, &at, FILE_CURRENT) && size.QuadPart > at.QuadPart;
+  // One byte more than expected, so that the end is seen without growing.
+  const std::size_t expected =
+      sized ? static_cast<std::size_t>(size.QuadPart - at.QuadPart) + 1 : std::size_t{1} << 16;
+  std::string out(expected, '\0');
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == out.size()) out.resize(out.size() * 2);
+    const auto wanted = static_cast<DWORD>(std::min(out.size() - filled, kLargestTransfer));
+    DWORD n = 0;
+    if (!ReadFile(handle, out.data() + filled, wanted, &n, nullptr)) {
+      Fail("leer", path, GetLastError());
+    }
+    if (n == 0) break;
+    filled += n;
+  }
+  out.resize(filled);
+  return out;
+}
+
+class WindowsHeldFile : public HeldFile {
+ public:
+  WindowsHeldFile(Handle handle, Path path) : file_(std::move(handle)), path_(std::move(path)) {}
+  bool TryLock() { return file_.TryLock(path_); }
+  std::string ReadAll() override {
+    if (!SetFilePointerEx(file_.get(), {}, nullptr, FILE_BEGIN)) {
+      Fail("leer", path_, GetLastError());
+    }
+    return ReadHandle(file_.get(), path_);
+  }
+
+ private:
+  HoldingHandle file_;
+  Path path_;
+};
+
+class WindowsOutputFile : public OutputFile {
+ public:
+  WindowsOutputFile(Handle handle, Path path) : file_(std::move(handle)), path_(std::move(path)) {}
+  bool TryLock() { return file_.TryLock(path_); }
+
+  void Write(std::string_view bytes) override {
+    if (buffer_.size() + bytes.size() > kBufferSize) Flush();
+    if (bytes.size() >= kBufferSize) {
+      WriteOut(bytes);
+    } else {
+      buffer_.append(bytes);
+    }
+  }
+  void Sync() override {
+    Flush();
+    if (!FlushFileBuffers(file_.get())) Fail("escribir", path_, GetLastError());
+  }
+  void Close() override {
+    Flush();
+    if (!file_.Close()) Fail("cerrar", path_, GetLastError());
+  }
+
+ private:
+  static constexpr std::size_t kBufferSize = 1 << 16;
+  void Flush() {
+    WriteOut(buffer_);
+    buffer_.clear();
+  }
+  void WriteOut(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const auto wanted = static_cast<DWORD>(std::min(bytes.size(), kLargestTransfer));
+      DWORD n = 0;
+      if (!WriteFile(file_.get(), bytes.data(), wanted, &n, nullptr)) {
+        Fail("escribir", path_, GetLastError());
+      }
+      if (n == 0) Fail("escribir", path_, ERROR_WRITE_FAULT);
+      bytes.remove_prefix(n);
+    }
+  }
+
+  HoldingHandle file_;
+  Path path_;
+  std::string buffer_;
+};
+
+class WindowsFileSystem : public FileSystem {
+ public:
+  bool Exists(const Path& path) override {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+  }
+  bool IsDirectory(const Path& path) override { return IsDirectoryAt(path); }
+  std::string ReadAll(const Path& path) override {
+    Handle file(OpenFile(path, GENERIC_READ, kShareAll, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN));
+    if (!file.valid()) Fail("abrir", path, GetLastError());
+    return ReadHandle(file.get(), path);
+  }
+  std::unique_ptr<HeldFile> Hold(const Path& path) override {
+    DWORD error = ERROR_SUCCESS;
+    Handle handle = OpenForHolding(path, error);
+    if (!handle.valid()) {
+      if (error == ERROR_SHARING_VIOLATION) throw InUse(path);
+      Fail("abrir", path, error);
+    }
+    auto held = std::make_unique<WindowsHeldFile>(std::move(handle), path);
+    if (!held->TryLock()) throw InUse(path);
+    return held;
+  }
+  std::unique_ptr<OutputFile> Create(const Path& path) override {
+    Handle handle(OpenFile(path, GENERIC_READ | GENERIC_WRITE, kShareHeld, CREATE_NEW));
+    if (!handle.valid()) Fail("crear", path, GetLastError());
+    auto file = std::make_unique<WindowsOutputFile>(std::move(handle), path);
+    if (!file->TryLock()) Fail("bloquear", path, ERROR_LOCK_VIOLATION);
+    return file;
+  }
+  void Rename(const Path& from, const Path& to) override {
+    if (!MoveFileExW(from.c_str(), to.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      Fail("renombrar", from, GetLastError());
+    }
+  }
+  bool Link(const Path&, const Path&) override { return false; }
+  void Remove(const Path& path) override {
+    if (DeleteFileW(path.c_str())) return;
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) Fail("borrar", path, error);
+  }
+  std::vector<std::string> List(const Path& dir) override {
+    WIN32_FIND_DATAW entry{};
+    const Search search(dir, entry);
+    std::vector<std::string> names;
+    if (!search.valid()) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_NOT_FOUND && IsDirectoryAt(dir)) return names;  // a bare drive
+      Fail("leer la carpeta", dir, error);
+    }
+    do {
+      const std::wstring_view name = entry.cFileName;
+      if (name != L"." && name != L"..") names.push_back(PathToUtf8(Path(name)));
+    } while (FindNextFileW(search.get(), &entry));
+    const DWORD error = GetLastError();
+    if (error != ERROR_NO_MORE_FILES) Fail("leer la carpeta", dir, error);
+    return names;
+  }
+  void SyncDirectory(const Path&) override {}
+  bool IsHeld(const Path& path) override {
+    Handle handle(OpenFile(path, GENERIC_READ | DELETE, kShareAll, OPEN_EXISTING));
+    if (!handle.valid()) return GetLastError() == ERROR_SHARING_VIOLATION;
+    WindowsHeldFile probe(std::move(handle), path);
+    return !probe.TryLock();
+  }
+};
+
+}  // namespace
+
+FileSystem& RealFileSystem() {
+  static WindowsFileSystem fs;
+  return fs;
+}
+
+std::optional<std::string> EnvironmentVariable(std::string_view name) {
+  const std::wstring wide_name = Wide(name);
+  std::wstring value(256, L'\0');
+  for (;;) {
+    SetLastError(ERROR_SUCCESS);
+    const DWORD length =
+        GetEnvironmentVariableW(wide_name.c_str(), value.data(), static_cast<DWORD>(value.size()));
+    if (length == 0) {
+      if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+      return std::string();
+    }
+    if (length < value.size()) return Utf8(std::wstring_view(value.data(), length));
+    value.resize(length);  // the size asked for, terminator included
+  }
+}
+
+void UseUtf8Console() { SetConsoleOutputCP(CP_UTF8); }
+
+// Large pages are only a hint, and Windows grants them only to programs with a
+// special privilege: ordinary pages serve.
+void PreferLargePages(const void*, std::size_t) {}
+
+namespace platform {
+
+std::uint64_t ProcessId() { return GetCurrentProcessId(); }
+
+}  // namespace platform
+}  // namespace tvb

@@ -1,0 +1,245 @@
+// The operations of the file layer on the system's own file system: what they
+// do, what they report in the user's words when they fail, and the environment
+// read the same way on every platform.
+#include "files/file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "files/environment.h"
+#include "files/path_text.h"
+#include "tables/table_directory.h"
+#include "tests/support/directory_snapshot.h"
+#include "tests/support/environment.h"
+#include "tests/support/other_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace tvb {
+namespace {
+
+using testing::TempDir;
+
+#ifdef _WIN32
+constexpr bool kWindows = true;
+#else
+constexpr bool kWindows = false;
+#endif
+
+std::string ErrorOf(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const FileError& error) {
+    return error.what();
+  }
+  return "(no error)";
+}
+
+TEST(FileSystemTest, FailuresNameThePathAndTheCause) {
+  TempDir dir;
+  FileSystem& fs = RealFileSystem();
+  testing::WriteFile(dir / "hay.dbf", "x");
+  std::filesystem::create_directory(dir / "carpeta");
+  const Path missing = dir / "nada.dbf";
+  const struct {
+    const char* what;
+    std::function<void()> operation;
+    std::string message;
+  } cases[] = {
+      {"reading a missing file", [&] { fs.ReadAll(missing); },
+       "No se pudo abrir " + ShowPath(missing) + ": no existe"},
+      {"holding a missing file", [&] { fs.Hold(missing); },
+       "No se pudo abrir " + ShowPath(missing) + ": no existe"},
+      {"creating a file that exists", [&] { fs.Create(dir / "hay.dbf"); },
+       "No se pudo crear " + ShowPath(dir / "hay.dbf") + ": ya existe"},
+      {"renaming a missing file", [&] { fs.Rename(missing, dir / "otro.dbf"); },
+       "No se pudo renombrar " + ShowPath(missing) + ": no existe"},
+      {"listing a missing folder", [&] { fs.List(dir / "no-hay"); },
+       "No se pudo leer la carpeta " + ShowPath(dir / "no-hay") + ": no existe"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.operation), c.message) << c.what;
+  // Opening a folder fails on Windows, reading it on POSIX: either way it is named.
+  const std::string folder = ErrorOf([&] { fs.ReadAll(dir / "carpeta"); });
+  EXPECT_NE(folder.find(ShowPath(dir / "carpeta") + ": es una carpeta"), std::string::npos)
+      << folder;
+  EXPECT_NO_THROW(fs.Remove(missing));  // nothing to remove is no failure
+}
+
+TEST(FileSystemTest, FilesAndFoldersAreToldApart) {
+  TempDir dir;
+  FileSystem& fs = RealFileSystem();
+  testing::WriteFile(dir / "a.dbf", "");
+  std::filesystem::create_directory(dir / "b");
+  EXPECT_TRUE(fs.Exists(dir / "a.dbf"));
+  EXPECT_FALSE(fs.IsDirectory(dir / "a.dbf"));
+  EXPECT_FALSE(fs.Exists(dir / "b"));
+  EXPECT_TRUE(fs.IsDirectory(dir / "b"));
+  EXPECT_FALSE(fs.Exists(dir / "c"));
+  EXPECT_FALSE(fs.IsDirectory(dir / "c"));
+  std::vector<std::string> names = fs.List(dir.path());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.dbf", "b"}));
+}
+
+TEST(FileSystemTest, WrittenBytesReadBackWhole) {
+  TempDir dir;
+  FileSystem& fs = RealFileSystem();
+  // Pieces smaller and larger than any buffer, and one of a buffer's usual size.
+  const std::vector<std::string> pieces = {
+      "cabecera", std::string(200000, 'a'), "x", std::string(65536, 'b'), std::string(70000, 'c'),
+      ""};
+  std::string whole;
+  {
+    std::unique_ptr<OutputFile> file = fs.Create(dir / "T.DBF");
+    for (const std::string& piece : pieces) {
+      file->Write(piece);
+      whole += piece;
+    }
+    file->Sync();
+    file->Close();
+  }
+  EXPECT_EQ(fs.ReadAll(dir / "T.DBF"), whole);
+  const std::unique_ptr<HeldFile> held = fs.Hold(dir / "T.DBF");
+  EXPECT_EQ(held->ReadAll(), whole);
+  EXPECT_EQ(held->ReadAll(), whole);  // from the start again
+  fs.Create(dir / "E.DBF")->Close();
+  EXPECT_EQ(fs.ReadAll(dir / "E.DBF"), "");
+}
+
+TEST(FileSystemTest, ANewFileIsHeldFromItsCreationUntilClosed) {
+  TempDir dir;
+  FileSystem& fs = RealFileSystem();
+  const Path path = dir / "NUEVO.DBF";
+  std::unique_ptr<OutputFile> file = fs.Create(path);
+  EXPECT_TRUE(fs.IsHeld(path));
+  EXPECT_THROW(testing::HoldingProcess(path, testing::Holder::kThisTool), std::runtime_error);
+  file->Write("datos");
+  file->Close();
+  EXPECT_FALSE(fs.IsHeld(path));
+  EXPECT_EQ(fs.ReadAll(path), "datos");
+}
+
+TEST(FileSystemTest, AHeldFileCanBeRenamedAndTheHoldFollowsIt) {
+  TempDir dir;
+  FileSystem& fs = RealFileSystem();
+  testing::WriteFile(dir / "a.dbf", "contenido");
+  {
+    const std::unique_ptr<HeldFile> held = fs.Hold(dir / "a.dbf");
+    fs.Rename(dir / "a.dbf", dir / "b.dbf");
+    EXPECT_FALSE(fs.Exists(dir / "a.dbf"));
+    EXPECT_TRUE(fs.IsHeld(dir / "b.dbf"));
+    EXPECT_EQ(held->ReadAll(), "contenido");
+  }
+  EXPECT_FALSE(fs.IsHeld(dir / "b.dbf"));
+}
+
+TEST(FileSystemTest, RenameReplacesAFileThatNoOneHasOpen) {
+  TempDir dir;
+  FileSystem& fs = RealFileSystem();
+  testing::WriteFile(dir / "nuevo", "nuevo");
+  testing::WriteFile(dir / "viejo", "viejo");
+  fs.Rename(dir / "nuevo", dir / "viejo");
+  EXPECT_EQ(testing::TakeSnapshot(dir.path()), (testing::Snapshot{{"viejo", "nuevo"}}));
+}
+
+// On Windows the name of a removed file that is still open stays until the
+// last handle closes; then it is free as on POSIX.
+TEST(FileSystemTest, ARemovedHeldFileIsGoneOnceLetGo) {
+  TempDir dir;
+  FileSystem& fs = RealFileSystem();
+  const Path path = dir / "a.dbf";
+  testing::WriteFile(path, "x");
+  {
+    const std::unique_ptr<HeldFile> held = fs.Hold(path);
+    fs.Remove(path);
+    EXPECT_EQ(held->ReadAll(), "x");
+  }
+  EXPECT_FALSE(fs.Exists(path));
+  EXPECT_TRUE(fs.List(dir.path()).empty());
+  fs.Create(path)->Close();
+  EXPECT_TRUE(fs.Exists(path));
+}
+
+TEST(FileSystemTest, LinkGivesASecondNameOrChangesNothing) {
+  TempDir dir;
+  FileSystem& fs = RealFileSystem();
+  testing::WriteFile(dir / "a", "uno");
+  const bool linked = fs.Link(dir / "a", dir / "b");
+  EXPECT_TRUE(!kWindows || !linked) << "Windows has no hard links here";
+  if (linked) {
+    fs.Remove(dir / "a");
+    EXPECT_EQ(testing::TakeSnapshot(dir.path()), (testing::Snapshot{{"b", "uno"}}));
+  } else {
+    EXPECT_EQ(testing::TakeSnapshot(dir.path()), (testing::Snapshot{{"a", "uno"}}));
+  }
+}
+
+TEST(FileSystemTest, AnAtomicFileReplacesWholeOrNotAtAll) {
+  TempDir dir;
+  FileSystem& fs = RealFileSystem();
+  const Path target = dir / "resultado.xml";
+  WriteFileAtomically(fs, target, "primero");
+  WriteFileAtomically(fs, target, "segundo");
+  {
+    AtomicFile abandoned(fs, target);
+    abandoned.Write("a medias");
+  }
+  EXPECT_EQ(testing::TakeSnapshot(dir.path()), (testing::Snapshot{{"resultado.xml", "segundo"}}));
+}
+
+TEST(FileSystemTest, NamesAreFoundWithoutRegardToCase) {
+  TempDir dir;
+  FileSystem& fs = RealFileSystem();
+  testing::WriteFile(dir / "soluc.dbf", "");
+  testing::WriteFile(dir / "SOLUCX.DBF", "");
+  const std::optional<Path> soluc = FindIgnoringCase(fs, dir.path(), "SOLUC.DBF");
+  ASSERT_TRUE(soluc);
+  EXPECT_EQ(FileNameUtf8(*soluc), "soluc.dbf");  // the name as the folder has it
+  EXPECT_FALSE(FindIgnoringCase(fs, dir.path(), "SOLUC.MDX"));
+  // Two names that differ in case only, where the file system keeps both: the
+  // exact one wins, and both are found.
+  testing::WriteFile(dir / "Asigt.dbf", "");
+  testing::WriteFile(dir / "ASIGT.DBF", "");
+  const std::vector<Path> all = FindAllIgnoringCase(fs, dir.path(), "asigt.DBF");
+  if (all.size() == 2) {
+    EXPECT_EQ(FileNameUtf8(*FindIgnoringCase(fs, dir.path(), "ASIGT.DBF")), "ASIGT.DBF");
+    EXPECT_EQ(FileNameUtf8(*FindIgnoringCase(fs, dir.path(), "Asigt.dbf")), "Asigt.dbf");
+  } else {
+    EXPECT_EQ(all.size(), 1u);
+  }
+}
+
+TEST(EnvironmentTest, VariablesReadAsSetAndAnUnsetOneAsNone) {
+  const std::string value = "C:\\Año €\\José Núñez";
+  {
+    const testing::ScopedVariable set("TVB_PRUEBA", value);
+    EXPECT_EQ(EnvironmentVariable("TVB_PRUEBA"), value);
+  }
+  EXPECT_EQ(EnvironmentVariable("TVB_PRUEBA"), std::nullopt);
+  const testing::ScopedVariable empty("TVB_PRUEBA", "");
+  EXPECT_EQ(EnvironmentVariable("TVB_PRUEBA"), "");
+}
+
+TEST(EnvironmentTest, TheTableDirectoryComesFromTheEnvironment) {
+  const std::string chosen = kWindows ? "D:\\Horarios\\Año €" : "/srv/Horarios/Año €";
+  {
+    const testing::ScopedVariable vtemp("VTEMP_DIR", chosen);
+    EXPECT_EQ(DefaultTableDirectory(), PathFromUtf8(chosen));
+  }
+  const testing::ScopedVariable vtemp("VTEMP_DIR", "");  // empty: as if unset
+  if (kWindows) {
+    EXPECT_EQ(DefaultTableDirectory(), PathFromUtf8("C:\\VTEMP"));
+    return;
+  }
+  {
+    const testing::ScopedVariable prefix("WINEPREFIX", "/home/José/.wine-horarios");
+    EXPECT_EQ(PathToUtf8(DefaultTableDirectory()), "/home/José/.wine-horarios/drive_c/VTEMP");
+  }
+  const testing::ScopedVariable prefix("WINEPREFIX", std::nullopt);
+  const testing::ScopedVariable home("HOME", "/home/Núñez");
+  EXPECT_EQ(PathToUtf8(DefaultTableDirectory()), "/home/Núñez/.wine/drive_c/VTEMP");
+}
+
+}  // namespace
+}  // namespace tvb

@@ -1,0 +1,130 @@
+// Holds between this tool and a second process, both ways. A table that another
+// process has open is "en uso", with the table named; what this tool holds (an
+// open table, the tables a replacement is about to change, a new file being
+// written) another program cannot open for writing, nor another run hold.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "files/file_system.h"
+#include "files/path_text.h"
+#include "tables/table.h"
+#include "tables/table_builder.h"
+#include "tables/table_set.h"
+#include "tables/table_set_writer.h"
+#include "tests/support/other_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace tvb {
+namespace {
+
+using testing::Holder;
+using testing::TempDir;
+
+#ifdef _WIN32
+constexpr bool kWindows = true;
+#else
+constexpr bool kWindows = false;
+#endif
+
+std::string OneTeacher() {
+  TableBuilder proft(tables::kProft);
+  proft.Append();
+  proft.Set(0, "MGA");
+  return proft.FileBytes(std::chrono::year(2024) / 9 / 2);
+}
+
+std::string ErrorOf(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const FileBusyError& error) {
+    return error.what();
+  } catch (const Error& error) {
+    return std::string("(not busy) ") + error.what();
+  }
+  return "(no error)";
+}
+
+struct HolderCase {
+  const char* what;
+  Holder holder;
+  bool keeps_this_tool_out;
+};
+
+// A program that only reads keeps this tool out on Windows, where its share
+// mode does not let the file be renamed; a POSIX reader takes no lock.
+constexpr HolderCase kHolders[] = {
+    {"another program", Holder::kAnotherProgram, true},
+    {"a program that reads", Holder::kReader, kWindows},
+    {"another run of this tool", Holder::kThisTool, true},
+};
+
+TEST(HoldsTest, ATableThatAnotherProcessHasOpenIsInUse) {
+  FileSystem& fs = RealFileSystem();
+  for (const HolderCase& c : kHolders) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const Path file = dir / "proft.dbf";
+    testing::WriteFile(file, OneTeacher());
+    {
+      const testing::HoldingProcess other(file, c.holder);
+      if (c.keeps_this_tool_out) {
+        EXPECT_EQ(ErrorOf([&] { Table::Open(fs, dir.path(), "PROFT"); }),
+                  "La tabla PROFT está en uso por otro programa (" + ShowPath(file) + ")");
+        EXPECT_EQ(ErrorOf([&] { TableSetWriter writer(fs, dir.path(), {"PROFT"}); }),
+                  "La tabla PROFT está en uso por otro programa (" + ShowPath(file) +
+                      "); no se ha cambiado ninguna tabla");
+        EXPECT_TRUE(fs.IsHeld(file));
+      } else {
+        EXPECT_EQ(Table::Open(fs, dir.path(), "PROFT").RowCount(), 1u);
+      }
+    }
+    EXPECT_EQ(Table::Open(fs, dir.path(), "PROFT").RowCount(), 1u);  // let go with its process
+    EXPECT_FALSE(fs.IsHeld(file));
+  }
+}
+
+TEST(HoldsTest, WhatThisToolHoldsOtherProgramsCannotWrite) {
+  FileSystem& fs = RealFileSystem();
+  TempDir dir;
+  const Path table = dir / "PROFT.DBF";
+  const Path index = dir / "proft.mdx";
+  const Path created = dir / "NUEVO.DBF";
+  testing::WriteFile(table, OneTeacher());
+  testing::WriteFile(index, "index");
+  const struct {
+    const char* what;
+    std::function<std::shared_ptr<void>()> hold;
+    std::vector<Path> held;
+  } cases[] = {
+      {"an open table",
+       [&] { return std::make_shared<Table>(Table::Open(fs, dir.path(), "PROFT")); },
+       {table}},
+      {"the files of a table about to be replaced",
+       [&] {
+         return std::make_shared<TableSetWriter>(fs, dir.path(),
+                                                 std::vector<std::string_view>{"PROFT"});
+       },
+       {table, index}},
+      {"a new file being written",
+       [&] { return std::shared_ptr<void>(fs.Create(created)); },
+       {created}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      const std::shared_ptr<void> holder = c.hold();
+      for (const Path& file : c.held) {
+        EXPECT_FALSE(testing::AnotherProgramCanWrite(file)) << PathToUtf8(file);
+        EXPECT_THROW(testing::HoldingProcess(file, Holder::kThisTool), std::runtime_error);
+      }
+    }
+    for (const Path& file : c.held) {
+      EXPECT_TRUE(testing::AnotherProgramCanWrite(file)) << PathToUtf8(file);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tvb

@@ -1,0 +1,69 @@
+// A table directory as the timetabling program leaves it, and the new set that
+// a replacement puts there: PROFT replaced, ASIGT replaced and its index
+// dropped, CURSOST replaced where the old file has a lower-case name, AULAT new,
+// SOLUC left alone. The tables' bytes are short texts: the writer moves files
+// and never reads them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tables/table_set_writer.h"
+#include "tests/support/directory_snapshot.h"
+#include "tests/support/temp_dir.h"
+
+namespace tvb::testing {
+
+inline const Snapshot kOldSet = {
+    {"ASIGT.DBF", "old ASIGT"},
+    {"asigt.mdx", "old index of ASIGT"},
+    {"cursost.dbf", "old CURSOST"},
+    {"PROFT.DBF", "old PROFT"},
+    {"SOLUC.DBF", "the timetabling program's SOLUC"},
+};
+
+inline const Snapshot kNewSet = {
+    {"ASIGT.DBF", "new ASIGT"},
+    {"AULAT.DBF", "new AULAT"},
+    {"CURSOST.DBF", "new CURSOST"},
+    {"PROFT.DBF", "new PROFT"},
+    {"SOLUC.DBF", "the timetabling program's SOLUC"},
+};
+
+inline const std::vector<std::string_view> kReplaced = {"PROFT", "ASIGT", "CURSOST", "AULAT"};
+
+// The new tables, each given in two pieces.
+inline std::vector<NewTable> NewTables() {
+  std::vector<NewTable> tables;
+  for (std::string_view name : kReplaced) {
+    for (const auto& [file, bytes] : kNewSet) {
+      if (file == std::string(name) + ".DBF") {
+        const std::string_view whole = bytes;
+        tables.push_back({name, {whole.substr(0, 4), whole.substr(4)}});
+      }
+    }
+  }
+  return tables;
+}
+
+// Makes `dir` hold exactly `set`. A name that differs from an earlier one only
+// in letter case is reached through another name: a file system that ignores
+// case may keep the old case when a name is only recased.
+inline void PutSet(const std::filesystem::path& dir, const Snapshot& set) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::filesystem::remove(entry.path());
+  }
+  for (const auto& [name, bytes] : set) {
+    const std::filesystem::path on_the_way = PathIn(dir, name + ".on-the-way");
+    WriteFile(on_the_way, bytes);
+    std::filesystem::rename(on_the_way, PathIn(dir, name));
+  }
+}
+
+inline void ReplaceWithNewSet(FileSystem& fs, const std::filesystem::path& dir) {
+  TableSetWriter writer(fs, dir, kReplaced);
+  writer.Replace(NewTables());
+}
+
+}  // namespace tvb::testing
