@@ -101,8 +101,9 @@ int Run(const Command& command) {
   if (command.report_file) {
     try {
       tvb::WriteFileAtomically(tvb::RealFileSystem(), *command.report_file, report.full + ending);
-    } catch (const tvb::Error& e) {
-      std::cerr << "No se pudo guardar el informe: " << e.what() << "\n";
+    } catch (const tvb::FileError& e) {
+      std::cerr << "No se pudo guardar el informe " << tvb::ShowPath(*command.report_file) << ": "
+                << e.cause() << "\n";
       return kFailed;
     }
     std::cout << "Informe completo en " << tvb::ShowPath(*command.report_file) << "\n";

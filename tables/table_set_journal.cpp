@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "files/path_text.h"
+#include "tables/table.h"
 #include "text/ansi.h"
 
 namespace tvb {
@@ -221,12 +222,7 @@ void UndoInterruptedReplace(FileSystem& fs, const Path& dir) {
 
 std::unique_ptr<HeldFile> HoldForReplacing(FileSystem& fs, const Path& file,
                                            std::string_view table) {
-  try {
-    return fs.Hold(file);
-  } catch (const FileBusyError&) {
-    throw FileBusyError("La tabla " + std::string(table) + " está en uso por otro programa (" +
-                        ShowPath(file) + "); no se ha cambiado ninguna tabla");
-  }
+  return HoldTableFile(fs, file, table, "; no se ha cambiado ninguna tabla");
 }
 
 }  // namespace tvb

@@ -1,6 +1,9 @@
 #include "tables/table_set_writer.h"
 
+#include <optional>
+
 #include "files/path_text.h"
+#include "tables/table_set.h"
 #include "tables/table_set_journal.h"
 #include "text/ansi.h"
 #include "text/error.h"
@@ -20,27 +23,33 @@ bool BelongsTo(std::string_view file, std::string_view table) {
   return upper == FileName(table, ".DBF") || upper == FileName(table, ".MDX");
 }
 
-// The new tables written whole beside the old ones, each synced and held; removed
-// again unless they were put in place.
+// The new tables written whole beside the old ones, each synced and held from
+// its creation until it is put in place; removed again unless it was.
 class Temporaries {
  public:
   explicit Temporaries(FileSystem& fs) : fs_(fs) {}
   Temporaries(const Temporaries&) = delete;
   Temporaries& operator=(const Temporaries&) = delete;
   ~Temporaries() {
+    if (!placed_) {
+      for (const Path& path : paths_) RemoveQuietly(fs_, path);
+    }
     held_.clear();
-    if (placed_) return;
-    for (const Path& path : paths_) RemoveQuietly(fs_, path);
   }
-  // Writes `pieces` to a temporary beside `target`; returns its file name.
+  // Writes `pieces` to a temporary beside `target`, the data file of a table;
+  // returns its file name. Errors name the table, never the temporary.
   std::string Write(const Path& target, const std::vector<std::string_view>& pieces) {
     const Path path = TemporaryPathFor(target);
-    std::unique_ptr<OutputFile> file = fs_.Create(path);
-    paths_.push_back(path);
-    for (std::string_view piece : pieces) file->Write(piece);
-    file->Sync();
-    file->Close();
-    held_.push_back(fs_.Hold(path));
+    try {
+      std::unique_ptr<OutputFile> file = fs_.Create(path);
+      paths_.push_back(path);
+      for (std::string_view piece : pieces) file->Write(piece);
+      held_.push_back(file->Finish());
+    } catch (const FileError& error) {
+      throw FileError("No se pudo escribir la tabla " + PathToUtf8(target.stem()) + " (" +
+                          ShowPath(target) + "): " + error.cause(),
+                      error.cause());
+    }
     return FileNameUtf8(path);
   }
   void MarkPlaced() { placed_ = true; }
@@ -52,13 +61,29 @@ class Temporaries {
   bool placed_ = false;
 };
 
-// A temporary that cannot be removed (on Windows: one that some program has
-// open) stays for a later run: it is no table, and stops nothing.
+// Whether `entry` is a temporary that a replacement of the export's tables
+// makes: a new table, or an old table file or index set aside.
+bool IsTemporaryOfTheTables(std::string_view entry) {
+  const std::optional<std::string> target = TemporaryTarget(entry);
+  if (!target) return false;
+  for (const TableDef* table : tables::kExportTables) {
+    if (BelongsTo(*target, table->name)) return true;
+  }
+  return false;
+}
+
+// Removes the temporaries that runs killed half way left. Each is removed only
+// while this run holds it, so one that a live run holds (it is writing or
+// placing it) is passed over, as is anything that cannot be held or removed
+// (a folder under such a name): none of them is a table, and none stops a run.
 void RemoveStaleTemporaries(FileSystem& fs, const Path& dir) {
   for (const std::string& entry : fs.List(dir)) {
-    if (!entry.ends_with(kTemporarySuffix)) continue;
-    const Path path = PathIn(dir, entry);
-    if (!fs.IsHeld(path)) RemoveQuietly(fs, path);
+    if (!IsTemporaryOfTheTables(entry)) continue;
+    try {
+      fs.Hold(PathIn(dir, entry))->Remove();
+    } catch (const Error&) {
+      // Held by a live run, or no file: left alone.
+    }
   }
 }
 

@@ -70,11 +70,13 @@ TEST(HoldsTest, ATableThatAnotherProcessHasOpenIsInUse) {
     {
       const testing::HoldingProcess other(file, c.holder);
       if (c.keeps_this_tool_out) {
-        EXPECT_EQ(ErrorOf([&] { Table::Open(fs, dir.path(), "PROFT"); }),
-                  "La tabla PROFT está en uso por otro programa (" + ShowPath(file) + ")");
+        // One wording wherever the table is used, saying what to do.
+        const std::string in_use = "La tabla PROFT (" + ShowPath(file) +
+                                   ") está en uso por otro programa: cierre Vestrano, o el "
+                                   "programa que la tenga abierta, y vuelva a intentarlo";
+        EXPECT_EQ(ErrorOf([&] { Table::Open(fs, dir.path(), "PROFT"); }), in_use);
         EXPECT_EQ(ErrorOf([&] { TableSetWriter writer(fs, dir.path(), {"PROFT"}); }),
-                  "La tabla PROFT está en uso por otro programa (" + ShowPath(file) +
-                      "); no se ha cambiado ninguna tabla");
+                  in_use + "; no se ha cambiado ninguna tabla");
         EXPECT_TRUE(fs.IsHeld(file));
       } else {
         EXPECT_EQ(Table::Open(fs, dir.path(), "PROFT").RowCount(), 1u);

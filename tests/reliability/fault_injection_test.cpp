@@ -51,8 +51,11 @@ Walk WalkFaults(const RunOn& run, const std::vector<Path>& dirs) {
       run(fs);
       ADD_FAILURE() << "fault " << n << ": the run succeeded";
     } catch (const Error& e) {
-      EXPECT_NE(std::string(e.what()).find(fail.injected()), std::string::npos)
-          << "fault " << n << ": " << e.what();
+      // The cause, and the table or file the user knows: never a temporary.
+      const std::string message = e.what();
+      EXPECT_NE(message.find(fail.cause()), std::string::npos) << "fault " << n << ": " << message;
+      EXPECT_EQ(message.find(kTemporarySuffix), std::string::npos)
+          << "fault " << n << ": " << message;
     }
     const bool unchanged = TakeSnapshots(dirs) == before;
     EXPECT_TRUE(unchanged) << "fault " << n << " (" << fail.injected() << ") changed a directory";

@@ -44,8 +44,10 @@ TEST(TableOpenTest, ATableHeldByAnotherProgramDoesNotOpen) {
   {
     testing::HoldingProcess other(dir / "soluc.dbf");
     EXPECT_THROW(Table::Open(RealFileSystem(), dir.path(), "SOLUC"), FileBusyError);
-    EXPECT_EQ(OpenError(dir.path(), "SOLUC"), "La tabla SOLUC está en uso por otro programa («" +
-                                                  PathToUtf8(dir / "soluc.dbf") + "»)");
+    EXPECT_EQ(OpenError(dir.path(), "SOLUC"),
+              "La tabla SOLUC («" + PathToUtf8(dir / "soluc.dbf") +
+                  "») está en uso por otro programa: cierre Vestrano, o el programa que la tenga "
+                  "abierta, y vuelva a intentarlo");
   }
   EXPECT_EQ(Table::Open(RealFileSystem(), dir.path(), "SOLUC").RowCount(), 1u);
 }
