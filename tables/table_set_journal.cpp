@@ -159,9 +159,8 @@ Journal::Journal(FileSystem& fs, Path dir, std::vector<JournalMove> moves)
   std::unique_ptr<OutputFile> file = CreateJournal(fs_, dir_);
   try {
     file->Write(FormatJournal(moves_));
-    file->Sync();
-    file->Close();
-    held_ = fs_.Hold(PathIn(dir_, kJournalName));
+    // Held from its creation: another run never finds it let go and undoes it.
+    held_ = file->Finish();
     fs_.SyncDirectory(dir_);
   } catch (const Error&) {
     file.reset();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "files/file_system.h"
 #include "files/path_text.h"
@@ -17,10 +18,15 @@ namespace tvb::testing {
 // File names (UTF-8) and their bytes.
 using Snapshot = std::map<std::string, std::string>;
 
+// What a snapshot holds for an entry that is no regular file (a folder, a pipe, a
+// link to a device): never read, as reading it could wait or never end.
+inline constexpr std::string_view kNoRegularFile = "(no regular file)";
+
 inline Snapshot TakeSnapshot(const std::filesystem::path& dir) {
   Snapshot files;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    files[FileNameUtf8(entry.path())] = ReadFile(entry.path());
+    files[FileNameUtf8(entry.path())] =
+        entry.is_regular_file() ? ReadFile(entry.path()) : std::string(kNoRegularFile);
   }
   return files;
 }
