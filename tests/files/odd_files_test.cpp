@@ -129,9 +129,10 @@ TEST(OddFilesTest, TemporaryNamesAreToldFromOthers) {
   };
   for (const auto& c : cases) EXPECT_EQ(TemporaryTarget(c.name), c.target) << c.name;
   // Every name the tool makes is one.
-  const Path made = TemporaryPathFor(PathFromUtf8("C:/VTEMP/ASIGNOMT.DBF"));
+  const Path target = PathIn(PathFromUtf8("C:/VTEMP"), "ASIGNOMT.DBF");
+  const Path made = TemporaryPathFor(target);
   EXPECT_EQ(TemporaryTarget(FileNameUtf8(made)), "ASIGNOMT.DBF") << PathToUtf8(made);
-  EXPECT_EQ(ShowFile(made), ShowPath(PathFromUtf8("C:/VTEMP/ASIGNOMT.DBF")));
+  EXPECT_EQ(ShowFile(made), ShowPath(target));
 }
 
 }  // namespace
