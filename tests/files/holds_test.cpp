@@ -185,6 +185,7 @@ TEST(HoldsTest, AnotherRunsRepairNeverTakesTheFilesOfAReplacementUnderWay) {
       if (!stopped) break;
     }
     EXPECT_GT(stops, 20);
+    std::printf("a replacement stopped at %d moments for another run's repair\n", stops);
   }
 }
 
