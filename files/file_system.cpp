@@ -18,6 +18,12 @@ void RemoveQuietly(FileSystem& fs, const Path& path) {
   }
 }
 
+void FileSystem::MakeDirectory(const Path& dir) {
+  std::error_code error;
+  std::filesystem::create_directory(dir, error);
+  if (error) throw FileError("No se pudo crear la carpeta " + ShowPath(dir) + ": " + error.message());
+}
+
 std::string ShowPath(const Path& path) { return "«" + PathToUtf8(path) + "»"; }
 
 std::vector<Path> FindAllIgnoringCase(FileSystem& fs, const Path& dir, std::string_view name) {

@@ -90,6 +90,8 @@ class FileSystem {
   // True when some live process holds the file (its lock; on Windows also an
   // open that keeps it from being held here).
   virtual bool IsHeld(const Path& path) = 0;
+  // Creates the directory `dir` where it does not exist yet.
+  virtual void MakeDirectory(const Path& dir);
 };
 
 FileSystem& RealFileSystem();

@@ -14,13 +14,19 @@
 
 namespace tvb::testing {
 
-// File names (UTF-8) and their bytes.
+// File names (UTF-8) and their bytes; a file in a folder of the directory is
+// named "FOLDER/NAME". Folders without files do not show.
 using Snapshot = std::map<std::string, std::string>;
 
 inline Snapshot TakeSnapshot(const std::filesystem::path& dir) {
   Snapshot files;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    files[FileNameUtf8(entry.path())] = ReadFile(entry.path());
+    const std::string name = FileNameUtf8(entry.path());
+    if (!entry.is_directory()) {
+      files[name] = ReadFile(entry.path());
+      continue;
+    }
+    for (auto& [inner, bytes] : TakeSnapshot(entry.path())) files[name + "/" + inner] = bytes;
   }
   return files;
 }
