@@ -31,6 +31,16 @@ inline Snapshot TakeSnapshot(const std::filesystem::path& dir) {
   return files;
 }
 
+// The files of the directory itself: without those of its folders (the kept
+// folder of the table directory, which the timetabling program does not read).
+inline Snapshot InView(const Snapshot& files) {
+  Snapshot in_view;
+  for (const auto& [name, bytes] : files) {
+    if (name.find('/') == std::string::npos) in_view.emplace(name, bytes);
+  }
+  return in_view;
+}
+
 // Files in `dir` whose name ends in the temporary-file suffix.
 inline int CountTemporaries(const std::filesystem::path& dir) {
   int n = 0;
