@@ -1,5 +1,7 @@
 #include "tables/table_set_writer.h"
 
+#include <algorithm>
+
 #include "files/path_text.h"
 #include "tables/kept_set.h"
 #include "tables/table_set_journal.h"
@@ -145,6 +147,34 @@ std::vector<JournalMove> Around(const ListMoves& list, std::vector<JournalMove> 
   return moves;
 }
 
+// Writes the list of `kept` to the kept folder, then makes `moves` under one
+// journal with the kept set's list taken away first and the new one put in
+// place last. Once committed, the earlier list goes, and with
+// `drop_earlier_set` the files it named.
+void CommitKeeping(FileSystem& fs, const Path& dir, Temporaries& temporaries,
+                   std::vector<JournalMove> moves, const std::vector<KeptFile>& kept,
+                   bool drop_earlier_set) {
+  const std::string text = FormatKeptList(kept);
+  const std::string list =
+      temporaries.Write(PathIn(dir, InKeptFolder(kKeptList)), {std::string_view(text)});
+  const ListMoves list_moves = MovesOfList(fs, dir, list);
+  std::vector<Path> dropped;
+  if (list_moves.aside) {
+    dropped.push_back(PathIn(dir, list_moves.aside->to));
+    // A list that is not the tool's names nothing to drop; the new one replaces it.
+    const auto earlier = drop_earlier_set
+                             ? ParseKeptList(fs.ReadAll(PathIn(dir, InKeptFolder(kKeptList))))
+                             : std::nullopt;
+    for (const KeptFile& file : earlier.value_or(std::vector<KeptFile>{})) {
+      dropped.push_back(PathIn(dir, InKeptFolder(file.kept)));
+    }
+  }
+  Journal journal(fs, dir, Around(list_moves, std::move(moves)));
+  journal.Commit();
+  temporaries.MarkPlaced();
+  for (const Path& path : dropped) RemoveQuietly(fs, path);
+}
+
 }  // namespace
 
 void TableSetWriter::DoReplace(const std::vector<NewTable>& tables) {
@@ -165,24 +195,8 @@ void TableSetWriter::DoReplace(const std::vector<NewTable>& tables) {
     }
     moves.push_back({JournalMove::Kind::kPlace, temporary, dbf});
   }
-  const std::string list_text = FormatKeptList(kept);
-  const std::string list =
-      temporaries.Write(PathIn(dir_, InKeptFolder(kKeptList)), {std::string_view(list_text)});
-  const ListMoves list_moves = MovesOfList(fs_, dir_, list);
-  // The set kept before goes once the new one is kept.
-  std::vector<Path> dropped;
-  if (list_moves.aside) {
-    dropped.push_back(PathIn(dir_, list_moves.aside->to));
-    // A list that is not the tool's names nothing to drop; the new one replaces it.
-    const auto before = ParseKeptList(fs_.ReadAll(PathIn(dir_, InKeptFolder(kKeptList))));
-    if (before) {
-      for (const KeptFile& file : *before) dropped.push_back(PathIn(dir_, InKeptFolder(file.kept)));
-    }
-  }
-  Journal journal(fs_, dir_, Around(list_moves, std::move(moves)));
-  journal.Commit();
-  temporaries.MarkPlaced();
-  for (const Path& path : dropped) RemoveQuietly(fs_, path);
+  // The set kept before goes once this one is kept.
+  CommitKeeping(fs_, dir_, temporaries, std::move(moves), kept, true);
 }
 
 std::vector<std::string> TableSetWriter::DoRestoreKept() {
@@ -196,8 +210,8 @@ std::vector<std::string> TableSetWriter::DoRestoreKept() {
   std::vector<KeptFile> kept;
   for (const HeldOldFile& old : held_) {
     // A file that a kept one replaces under the same name stays in view until then.
-    bool replaced = false;
-    for (const KeptFile& file : *restored) replaced = replaced || file.name == old.name;
+    const bool replaced = std::any_of(restored->begin(), restored->end(),
+                                      [&](const KeptFile& file) { return file.name == old.name; });
     const auto kind = replaced ? JournalMove::Kind::kKeep : JournalMove::Kind::kAside;
     kept.push_back({old.name, KeptNameFor(dir_, old.name)});
     moves.push_back({kind, old.name, InKeptFolder(kept.back().kept)});
@@ -207,15 +221,9 @@ std::vector<std::string> TableSetWriter::DoRestoreKept() {
     moves.push_back({JournalMove::Kind::kRestore, InKeptFolder(file.kept), file.name});
     names.push_back(file.name);
   }
+  // The files of the set kept before are the ones put back: nothing else goes.
   Temporaries temporaries(fs_);
-  const std::string list_text = FormatKeptList(kept);
-  const std::string list =
-      temporaries.Write(PathIn(dir_, InKeptFolder(kKeptList)), {std::string_view(list_text)});
-  const ListMoves list_moves = MovesOfList(fs_, dir_, list);
-  Journal journal(fs_, dir_, Around(list_moves, std::move(moves)));
-  journal.Commit();
-  temporaries.MarkPlaced();
-  if (list_moves.aside) RemoveQuietly(fs_, PathIn(dir_, list_moves.aside->to));
+  CommitKeeping(fs_, dir_, temporaries, std::move(moves), kept, false);
   return names;
 }
 
