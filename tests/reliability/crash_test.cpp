@@ -12,6 +12,7 @@
 // short; the published figures come from 1,000).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -56,13 +57,14 @@ void RunKilled(Killed run, FileSystem& fs, const Path& document, const Path& tab
 // before its `at`-th file operation, or, when `at` is 0, before its first file
 // operation `after` microseconds or more after the run began; or after the run
 // when it has fewer. Dying in a write, it first puts the share `torn` of the
-// bytes on disk.
+// bytes on disk. A run that ends writes how long it took, in microseconds, to
+// the file `timing` when one is given.
 int RunKilledRole(const std::vector<std::string>& args, testing::ParentLink&) {
   const Killed run = args.at(0) == "undo" ? Killed::kUndo : Killed::kExport;
   const int at = std::stoi(args.at(3));
   const double torn = static_cast<double>(std::stoi(args.at(4))) / kTornScale;
-  const Clock::time_point deadline =
-      Clock::now() + std::chrono::microseconds(std::stoi(args.at(5)));
+  const Clock::time_point start = Clock::now();
+  const Clock::time_point deadline = start + std::chrono::microseconds(std::stoll(args.at(5)));
   int seen = 0;
   HookedFileSystem fs([&](const FileOperation& op) {
     if (at > 0 ? ++seen < at : Clock::now() < deadline) return;
@@ -77,22 +79,27 @@ int RunKilledRole(const std::vector<std::string>& args, testing::ParentLink&) {
   } catch (...) {
     // Whatever happened, the process dies below as a killed one would.
   }
+  if (!args.at(6).empty()) {
+    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+    testing::WriteFile(PathFromUtf8(args.at(6)), std::to_string(took.count()));
+  }
   testing::KillThisProcess();
 }
 const testing::RoleRegistration kRunKilled("run-killed", &RunKilledRole);
 
 struct KillPoint {
-  int at = 0;        // the file operation; 0: by time
-  double torn = 0;   // the share of a write that reaches the disk
-  int after_us = 0;  // by time: the moment, in microseconds into the run
+  int at = 0;              // the file operation; 0: by time
+  double torn = 0;         // the share of a write that reaches the disk
+  long long after_us = 0;  // by time: the moment, in microseconds into the run
 };
 
-void KilledRun(Killed run, const testing::TableSets& sets, const KillPoint& kill) {
+void KilledRun(Killed run, const testing::TableSets& sets, const KillPoint& kill,
+               const std::string& timing = "") {
   testing::OtherProcess process(
-      "run-killed",
-      {run == Killed::kUndo ? "undo" : "export", PathToUtf8(sets.new_document()),
-       PathToUtf8(sets.tables()), std::to_string(kill.at),
-       std::to_string(static_cast<int>(kill.torn * kTornScale)), std::to_string(kill.after_us)});
+      "run-killed", {run == Killed::kUndo ? "undo" : "export", PathToUtf8(sets.new_document()),
+                     PathToUtf8(sets.tables()), std::to_string(kill.at),
+                     std::to_string(static_cast<int>(kill.torn * kTornScale)),
+                     std::to_string(kill.after_us), timing});
   const testing::Ending ending = process.Wait();
   ASSERT_TRUE(ending.killed) << ending.code;
 }
@@ -112,20 +119,28 @@ void Prepare(Killed run, const testing::TableSets& sets) {
   if (run == Killed::kUndo) ExportarDocumento(RealFileSystem(), sets.new_document(), sets.tables());
 }
 
-struct Measure {
-  int operations = 0;
-  Clock::duration duration{};
-};
+// How long a whole run takes in a process of its own, as the killed ones run:
+// the longest of three, in microseconds.
+long long WholeRunInAProcess(Killed run, const testing::TableSets& sets) {
+  const Path timing = sets.new_document().parent_path() / "took.txt";
+  long long longest = 0;
+  for (int i = 0; i < 3; ++i) {
+    Prepare(run, sets);
+    KilledRun(run, sets, {0, 0, 1LL << 40}, PathToUtf8(timing));
+    longest = std::max(longest, std::stoll(testing::ReadFile(timing)));
+  }
+  Prepare(run, sets);
+  return longest;
+}
 
-Measure MeasureRun(Killed run, const testing::TableSets& sets) {
+// The file operations of a whole run.
+int CountOperations(Killed run, const testing::TableSets& sets) {
   Prepare(run, sets);
-  Measure measure;
-  HookedFileSystem fs([&](const FileOperation&) { ++measure.operations; });
-  const Clock::time_point start = Clock::now();
+  int operations = 0;
+  HookedFileSystem fs([&](const FileOperation&) { ++operations; });
   RunKilled(run, fs, sets.new_document(), sets.tables());
-  measure.duration = Clock::now() - start;
   Prepare(run, sets);
-  return measure;
+  return operations;
 }
 
 // The next run after a kill; both kinds begin by repairing the directory.
@@ -210,21 +225,20 @@ TEST(CrashSafetyTest, AKilledExportLeavesTheOldSetOrTheNewOne) {
   for (const TableDef* def : tables::kExportTables) {
     ASSERT_NE(TableIn(sets.old_set(), def->name), TableIn(sets.new_set(), def->name)) << def->name;
   }
-  const Measure measure = MeasureRun(Killed::kExport, sets);
-  const Tally tally = KillRuns(Killed::kExport, sets, AtOperations(measure.operations, kRuns));
-  Print(("exports killed before one of their " + std::to_string(measure.operations + 1) +
-         " file operations")
-            .c_str(),
-        kRuns, tally);
+  const int operations = CountOperations(Killed::kExport, sets);
+  const Tally tally = KillRuns(Killed::kExport, sets, AtOperations(operations, kRuns));
+  Print(
+      ("exports killed before one of their " + std::to_string(operations + 1) + " file operations")
+          .c_str(),
+      kRuns, tally);
   EXPECT_EQ(tally.next[2], 0);
 }
 
 TEST(CrashSafetyTest, AKilledUndoLeavesTheSetItFoundOrTheOneItPutBack) {
   testing::TableSets sets(Base());
-  const Measure measure = MeasureRun(Killed::kUndo, sets);
-  const Tally tally = KillRuns(Killed::kUndo, sets, AtOperations(measure.operations, kRuns));
-  Print(("undos killed before one of their " + std::to_string(measure.operations + 1) +
-         " file operations")
+  const int operations = CountOperations(Killed::kUndo, sets);
+  const Tally tally = KillRuns(Killed::kUndo, sets, AtOperations(operations, kRuns));
+  Print(("undos killed before one of their " + std::to_string(operations + 1) + " file operations")
             .c_str(),
         kRuns, tally);
   EXPECT_EQ(tally.next[2], 0);
@@ -236,13 +250,11 @@ TEST(CrashSafetyTest, AnExportKilledAtARandomTimeSeldomLeavesAMixedSetInView) {
   const std::optional<std::string> wanted = EnvironmentVariable("TVB_CRASH_KILLS");
   const int kills = wanted && !wanted->empty() ? std::stoi(*wanted) : kTimedKills;
   testing::TableSets sets(Base());
-  const Measure measure = MeasureRun(Killed::kExport, sets);
-  const auto whole_run =
-      std::chrono::duration_cast<std::chrono::microseconds>(measure.duration).count();
+  const long long whole_run = WholeRunInAProcess(Killed::kExport, sets);
   std::mt19937 random(20261212);
   std::uniform_int_distribution<long long> moment(0, whole_run);
   std::vector<KillPoint> points;
-  for (int i = 0; i < kills; ++i) points.push_back({0, 0, static_cast<int>(moment(random))});
+  for (int i = 0; i < kills; ++i) points.push_back({0, 0, moment(random)});
   const Tally tally = KillRuns(Killed::kExport, sets, points);
   Print(
       ("exports killed at a random time in a run of " + std::to_string(whole_run) + " us").c_str(),
