@@ -3,6 +3,7 @@
 #include "files/file_system.h"
 
 #include <random>
+#include <system_error>
 
 #include "files/path_text.h"
 #include "files/platform.h"
@@ -21,7 +22,12 @@ void RemoveQuietly(FileSystem& fs, const Path& path) {
 void FileSystem::MakeDirectory(const Path& dir) {
   std::error_code error;
   std::filesystem::create_directory(dir, error);
-  if (error) throw FileError("No se pudo crear la carpeta " + ShowPath(dir) + ": " + error.message());
+  if (!error && !std::filesystem::is_directory(dir, error)) {
+    error = std::make_error_code(std::errc::not_a_directory);
+  }
+  if (error) {
+    throw FileError("No se pudo crear la carpeta " + ShowPath(dir) + ": " + error.message());
+  }
 }
 
 std::string ShowPath(const Path& path) { return "«" + PathToUtf8(path) + "»"; }

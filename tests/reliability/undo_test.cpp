@@ -110,5 +110,21 @@ TEST(UndoTest, AKeptListNamingOtherFilesIsAnErrorThatChangesNothing) {
   EXPECT_EQ(sets.Seen(), SetSeen::kNew);
 }
 
+// A file where the kept folder goes stops the export before any change.
+TEST(UndoTest, AFileUnderTheKeptFolderNameStopsTheExport) {
+  testing::TableSets sets;
+  std::filesystem::remove_all(sets.tables() / kKeptFolder);
+  testing::WriteFile(sets.tables() / kKeptFolder, "a file of someone else");
+  const Snapshot before = testing::TakeSnapshot(sets.tables());
+  try {
+    ExportarDocumento(RealFileSystem(), sets.new_document(), sets.tables());
+    ADD_FAILURE() << "exported";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find(ShowPath(sets.tables() / kKeptFolder)), std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(testing::TakeSnapshot(sets.tables()), before);
+}
+
 }  // namespace
 }  // namespace tvb
