@@ -6,12 +6,13 @@
 // written. A journal that nobody holds was left by a run that stopped half way:
 // every move it lists is undone, which gives back the old set whole.
 //
-// The moves, each table's after the previous table's:
-//   keep   the old table file gets a second name (a hard link): it stays in view
-//          until the new table replaces it, and can be put back (where the file
-//          system has no hard links, it is renamed aside like the next kind);
+// The moves, listed each table's after the previous table's:
+//   keep   the old table file gets a second name (a hard link), in the kept
+//          folder: it stays in view until the new table replaces it, and can be
+//          put back (where the file system has no hard links, it is renamed
+//          aside like the next kind);
 //   aside  an old file that the new set drops (a copy under other letter case,
-//          an index) is renamed to a backup name;
+//          an index) is renamed to a backup name, in the kept folder;
 //   place  the new table's temporary, whole and synced, is renamed over the
 //          table's file name;
 //   restore a kept file (tables/kept_set.h) is renamed back under its table
@@ -26,6 +27,7 @@
 // directory is synced, then every move that changes what is in view is made
 // back to back with nothing in between, so that a kill seldom finds a mixed set;
 // the next run undoes it in any case.
+//
 // Undoing reads nothing but the list and the directory: a temporary still there
 // was never placed and is removed; a new table in place goes back to its
 // temporary name and is removed there; only then do the backups still there come
