@@ -3,6 +3,7 @@
 #include "files/file_system.h"
 
 #include <random>
+#include <system_error>
 
 #include "files/path_text.h"
 #include "files/platform.h"
@@ -15,6 +16,17 @@ void RemoveQuietly(FileSystem& fs, const Path& path) {
     fs.Remove(path);
   } catch (const Error&) {
     // The file stays behind; nothing more can be done here.
+  }
+}
+
+void FileSystem::MakeDirectory(const Path& dir) {
+  std::error_code error;
+  std::filesystem::create_directory(dir, error);
+  if (!error && !std::filesystem::is_directory(dir, error)) {
+    error = std::make_error_code(std::errc::not_a_directory);
+  }
+  if (error) {
+    throw FileError("No se pudo crear la carpeta " + ShowPath(dir) + ": " + error.message());
   }
 }
 

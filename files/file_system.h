@@ -127,6 +127,8 @@ class FileSystem {
   // it takes the lock for a moment, so another run could find the file held
   // meanwhile; the runs never decide by it, they hold.
   virtual bool IsHeld(const Path& path) = 0;
+  // Creates the directory `dir` where it does not exist yet.
+  virtual void MakeDirectory(const Path& dir);
 };
 
 FileSystem& RealFileSystem();

@@ -1,8 +1,10 @@
 #include "tables/table_set_writer.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "files/path_text.h"
+#include "tables/kept_set.h"
 #include "tables/table_set.h"
 #include "tables/table_set_journal.h"
 #include "text/ansi.h"
@@ -100,6 +102,7 @@ TableSetWriter::TableSetWriter(FileSystem& fs, Path dir, const std::vector<std::
     throw Error("No existe la carpeta de tablas " + ShowPath(dir_));
   }
   RepairTableDirectory(fs_, dir_);
+  TidyKeptFolder(fs_, dir_);
   for (std::string_view name : names) {
     for (std::string_view extension : kExtensions) {
       for (const Path& file : FindAllIgnoringCase(fs_, dir_, FileName(name, extension))) {
@@ -111,9 +114,10 @@ TableSetWriter::TableSetWriter(FileSystem& fs, Path dir, const std::vector<std::
 
 TableSetWriter::~TableSetWriter() = default;
 
-void TableSetWriter::Replace(const std::vector<NewTable>& tables) {
+template <typename Replacement>
+auto TableSetWriter::Explained(Replacement replace) -> decltype(replace()) {
   try {
-    DoReplace(tables);
+    return replace();
   } catch (const FileBusyError&) {
     throw;
   } catch (const FileError& error) {
@@ -124,23 +128,127 @@ void TableSetWriter::Replace(const std::vector<NewTable>& tables) {
   }
 }
 
+void TableSetWriter::Replace(const std::vector<NewTable>& tables) {
+  Explained([&] { DoReplace(tables); });
+}
+
+std::vector<std::string> TableSetWriter::RestoreKept() {
+  return Explained([&] { return DoRestoreKept(); });
+}
+
+namespace {
+
+// The moves that take the kept set's list away and put `list` (a temporary in
+// the kept folder) in its place; the first one is made before any other move,
+// the second after every other one.
+struct ListMoves {
+  std::optional<JournalMove> aside;
+  JournalMove place;
+};
+
+ListMoves MovesOfList(FileSystem& fs, const Path& dir, const std::string& list) {
+  ListMoves moves{std::nullopt,
+                  {JournalMove::Kind::kPlace, InKeptFolder(list), InKeptFolder(kKeptList)}};
+  const Path standing = PathIn(dir, InKeptFolder(kKeptList));
+  if (fs.Exists(standing)) {
+    moves.aside = JournalMove{JournalMove::Kind::kAside, InKeptFolder(kKeptList),
+                              InKeptFolder(FileNameUtf8(TemporaryPathFor(standing)))};
+  }
+  return moves;
+}
+
+// A fresh name in the kept folder for the table file `name`.
+std::string KeptNameFor(const Path& dir, const std::string& name) {
+  return FileNameUtf8(TemporaryPathFor(PathIn(dir, InKeptFolder(name))));
+}
+
+// The journal's moves: the list taken away first, `middle`, the list last.
+std::vector<JournalMove> Around(const ListMoves& list, std::vector<JournalMove> middle) {
+  std::vector<JournalMove> moves;
+  if (list.aside) moves.push_back(*list.aside);
+  moves.insert(moves.end(), middle.begin(), middle.end());
+  moves.push_back(list.place);
+  return moves;
+}
+
+// Writes the list of `kept` to the kept folder, then makes `moves` under one
+// journal with the kept set's list taken away first and the new one put in
+// place last. Once committed, the earlier list goes, and with
+// `drop_earlier_set` the files it named.
+void CommitKeeping(FileSystem& fs, const Path& dir, Temporaries& temporaries,
+                   std::vector<JournalMove> moves, const std::vector<KeptFile>& kept,
+                   bool drop_earlier_set) {
+  const std::string text = FormatKeptList(kept);
+  const std::string list =
+      temporaries.Write(PathIn(dir, InKeptFolder(kKeptList)), {std::string_view(text)});
+  const ListMoves list_moves = MovesOfList(fs, dir, list);
+  std::vector<Path> dropped;
+  if (list_moves.aside) {
+    dropped.push_back(PathIn(dir, list_moves.aside->to));
+    // A list that is not the tool's names nothing to drop; the new one replaces it.
+    const auto earlier = drop_earlier_set
+                             ? ParseKeptList(fs.ReadAll(PathIn(dir, InKeptFolder(kKeptList))))
+                             : std::nullopt;
+    for (const KeptFile& file : earlier.value_or(std::vector<KeptFile>{})) {
+      dropped.push_back(PathIn(dir, InKeptFolder(file.kept)));
+    }
+  }
+  Journal journal(fs, dir, Around(list_moves, std::move(moves)));
+  journal.Commit();
+  temporaries.MarkPlaced();
+  for (const Path& path : dropped) RemoveQuietly(fs, path);
+}
+
+}  // namespace
+
 void TableSetWriter::DoReplace(const std::vector<NewTable>& tables) {
+  fs_.MakeDirectory(PathIn(dir_, kKeptFolder));
   Temporaries temporaries(fs_);
   std::vector<JournalMove> moves;
+  std::vector<KeptFile> kept;
   for (const NewTable& table : tables) {
     const std::string dbf = FileName(table.name, ".DBF");
     const std::string temporary = temporaries.Write(PathIn(dir_, dbf), table.pieces);
-    // The old files first, then the new table over the old one's name.
+    // The old files first, to the kept folder, then the new table over the old
+    // one's name.
     for (const HeldOldFile& old : held_) {
       if (!BelongsTo(old.name, table.name)) continue;
       const auto kind = old.name == dbf ? JournalMove::Kind::kKeep : JournalMove::Kind::kAside;
-      moves.push_back({kind, old.name, FileNameUtf8(TemporaryPathFor(PathIn(dir_, old.name)))});
+      kept.push_back({old.name, KeptNameFor(dir_, old.name)});
+      moves.push_back({kind, old.name, InKeptFolder(kept.back().kept)});
     }
     moves.push_back({JournalMove::Kind::kPlace, temporary, dbf});
   }
-  Journal journal(fs_, dir_, std::move(moves));
-  journal.Commit();
-  temporaries.MarkPlaced();
+  // The set kept before goes once this one is kept.
+  CommitKeeping(fs_, dir_, temporaries, std::move(moves), kept, true);
+}
+
+std::vector<std::string> TableSetWriter::DoRestoreKept() {
+  const std::optional<std::vector<KeptFile>> restored = ReadKeptSet(fs_, dir_);
+  if (!restored) {
+    throw Error("No hay nada que deshacer en " + ShowPath(dir_) +
+                ": ninguna exportación ha guardado aún las tablas que reemplazó; no se ha "
+                "cambiado nada");
+  }
+  std::vector<JournalMove> moves;
+  std::vector<KeptFile> kept;
+  for (const HeldOldFile& old : held_) {
+    // A file that a kept one replaces under the same name stays in view until then.
+    const bool replaced = std::any_of(restored->begin(), restored->end(),
+                                      [&](const KeptFile& file) { return file.name == old.name; });
+    const auto kind = replaced ? JournalMove::Kind::kKeep : JournalMove::Kind::kAside;
+    kept.push_back({old.name, KeptNameFor(dir_, old.name)});
+    moves.push_back({kind, old.name, InKeptFolder(kept.back().kept)});
+  }
+  std::vector<std::string> names;
+  for (const KeptFile& file : *restored) {
+    moves.push_back({JournalMove::Kind::kRestore, InKeptFolder(file.kept), file.name});
+    names.push_back(file.name);
+  }
+  // The files of the set kept before are the ones put back: nothing else goes.
+  Temporaries temporaries(fs_);
+  CommitKeeping(fs_, dir_, temporaries, std::move(moves), kept, false);
+  return names;
 }
 
 }  // namespace tvb

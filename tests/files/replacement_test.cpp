@@ -42,7 +42,8 @@ TEST(ReplacementTest, ANewSetTakesThePlaceOfTheOldOneTimeAfterTime) {
       }
       RepairTableDirectory(fs, dir.path());
     }
-    EXPECT_EQ(testing::TakeSnapshot(dir.path()), testing::kNewSet);
+    EXPECT_EQ(testing::InView(testing::TakeSnapshot(dir.path())), testing::kNewSet);
+    EXPECT_EQ(testing::KeptSet(dir.path()), testing::OldTablesReplaced());
     // The next round starts again from old tables under other letter case and
     // an index.
     testing::PutSet(dir.path(), testing::kOldSet);
