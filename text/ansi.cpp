@@ -4,6 +4,8 @@
 #include <array>
 #include <iterator>
 
+#include "text/utf8.h"
+
 namespace tvb {
 namespace {
 
@@ -24,35 +26,8 @@ constexpr BestFit kBestFit[] = {
 // Walks UTF-8 and calls `emit` with each code point; a malformed byte gives U+FFFD.
 template <typename Emit>
 void DecodeUtf8(std::string_view s, Emit emit) {
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) {
-      emit(char32_t{b0});
-      ++i;
-      continue;
-    }
-    int len = b0 >= 0xF0 && b0 <= 0xF4 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC2 && b0 < 0xE0 ? 2 : 0;
-    char32_t cp = len == 4 ? b0 & 0x07u : len == 3 ? b0 & 0x0Fu : b0 & 0x1Fu;
-    bool ok = len != 0 && i + len <= s.size();
-    for (int k = 1; ok && k < len; ++k) {
-      const auto b = static_cast<unsigned char>(s[i + k]);
-      ok = (b & 0xC0) == 0x80;
-      cp = (cp << 6) | (b & 0x3Fu);
-    }
-    // Reject overlong forms, surrogates and values beyond U+10FFFF.
-    if (ok && ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-               (cp >= 0xD800 && cp <= 0xDFFF))) {
-      ok = false;
-    }
-    if (!ok) {
-      emit(char32_t{0xFFFD});
-      ++i;
-      continue;
-    }
-    emit(cp);
-    i += static_cast<size_t>(len);
-  }
+  std::size_t i = 0;
+  while (i < s.size()) emit(NextCodePoint(s, i).value_or(char32_t{0xFFFD}));
 }
 
 unsigned char FoldByte(unsigned char c) {

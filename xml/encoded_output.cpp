@@ -5,17 +5,13 @@
 
 #include "text/ansi.h"
 #include "text/error.h"
-#include "xml/utf8.h"
+#include "text/utf8.h"
+#include "xml/characters.h"
 
 namespace tvb::xml {
 namespace {
 
 constexpr std::size_t kFlushSize = 1 << 16;
-
-bool AllowedInXml(char32_t cp) {
-  return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
-         (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
-}
 
 // The escape of a character in text or an attribute value, or empty.
 std::string_view EscapeOf(char32_t cp, bool attribute) {
@@ -81,9 +77,7 @@ bool AllPlain(std::string_view utf8, const bool* plain) {
 }  // namespace
 
 bool IsPlainText(std::string_view utf8) { return AllPlain(utf8, kPlainBytes.text); }
-bool IsPlainAttributeValue(std::string_view utf8) {
-  return AllPlain(utf8, kPlainBytes.attribute);
-}
+bool IsPlainAttributeValue(std::string_view utf8) { return AllPlain(utf8, kPlainBytes.attribute); }
 
 EncodedOutput::EncodedOutput(AtomicFile& file, Encoding encoding, bool utf8_byte_order_mark)
     : file_(file), encoding_(encoding) {
@@ -126,7 +120,7 @@ void EncodedOutput::Write(std::string_view utf8, Context context) {
       if (i == utf8.size()) break;
     }
     const std::optional<char32_t> cp = NextCodePoint(utf8, i);
-    WriteCharacter(cp && AllowedInXml(*cp) ? *cp : U'?', context);
+    WriteCharacter(cp && IsXmlChar(*cp) ? *cp : U'?', context);
   }
   if (pending_.size() >= kFlushSize) Flush();
 }
@@ -141,11 +135,6 @@ void EncodedOutput::WriteCharacter(char32_t cp, Context context) {
     case Context::kMarkup:
       return Put('?');
     case Context::kName:
-      // Windows-1252 gives C1 controls no byte but keeps the one each was read from.
-      if (encoding_ == Encoding::kWindows1252 &&
-          AnsiToCodePoint(static_cast<unsigned char>(CodePointToAnsi(cp))) == cp) {
-        return Put(cp);
-      }
       throw Error("El nombre de un elemento o atributo tiene el carácter U+" + Hex(cp) +
                   ", que la codificación del documento no puede representar");
     case Context::kText:

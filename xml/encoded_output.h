@@ -2,11 +2,9 @@
 // What a piece may hold decides how a character the encoding lacks is written:
 // as a numeric character reference in text and attribute values, as '?' in
 // comments, processing instructions and the document type, which cannot hold
-// references. A name keeps every character that has a byte in the encoding, the
-// C1 controls that Windows-1252's five undefined bytes stand for included, so
-// that the saved document stays well-formed; a name character without one is an
-// error. A character XML does not allow at all (a control code, a malformed
-// sequence) is written as '?'.
+// references. A name character without a byte in the encoding is an error. A
+// character XML does not allow at all (a control code, a malformed sequence) is
+// written as '?'.
 #pragma once
 
 #include <string>

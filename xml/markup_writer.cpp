@@ -6,8 +6,7 @@ namespace tvb::xml {
 
 void MarkupWriter::StartElement(std::string_view name, bool holds_text) {
   BeginNode(false);
-  const bool inline_content = holds_text || (!open_.empty() && open_.back().inline_content);
-  open_.push_back({std::string(name), inline_content});
+  open_.push_back({std::string(name), holds_text || inline_content()});
   Put("<");
   PutName(name);
   start_tag_pending_ = true;
@@ -43,8 +42,8 @@ void MarkupWriter::Text(std::string_view text) {
   PutText(text);
 }
 
-void MarkupWriter::Leaf(std::string_view name, std::string_view attribute,
-                        std::string_view value, std::string_view text) {
+void MarkupWriter::Leaf(std::string_view name, std::string_view attribute, std::string_view value,
+                        std::string_view text) {
   BeginNode(false);
   Put("<");
   PutName(name);
@@ -57,8 +56,7 @@ void MarkupWriter::Leaf(std::string_view name, std::string_view attribute,
   Put(">");
 }
 
-void MarkupWriter::PlainLeaf(std::string_view start, std::string_view end,
-                             std::string_view text) {
+void MarkupWriter::PlainLeaf(std::string_view start, std::string_view end, std::string_view text) {
   BeginNode(false);
   Put(start);
   if (text.empty()) return Put(" />");
@@ -109,11 +107,9 @@ void MarkupWriter::Declaration(const PseudoAttributes& attributes) {
   Put("?>");
 }
 
-void MarkupWriter::DocumentType(std::string_view value) {
+void MarkupWriter::DocumentType(std::string_view declaration) {
   BeginNode(false);
-  Put("<!DOCTYPE ");
-  Out().Markup(value);
-  Put(">");
+  Out().Markup(declaration);
 }
 
 void MarkupWriter::Finish() {
@@ -126,8 +122,7 @@ void MarkupWriter::BeginNode(bool is_text) {
     Put(">");
     start_tag_pending_ = false;
   }
-  const bool inline_content = !open_.empty() && open_.back().inline_content;
-  if (!is_text && !inline_content) NewLine(open_.size());
+  if (!is_text && !inline_content()) NewLine(open_.size());
 }
 
 void MarkupWriter::PutName(std::string_view name) {

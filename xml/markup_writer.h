@@ -1,5 +1,5 @@
 // The layout of a saved document. Every node goes on its own line, indented by
-// one tab per level, as pugixml's indented format does, up to kMaxIndent tabs:
+// one tab per level, up to kMaxIndent tabs:
 // deeper nodes are indented as that level, so that the file grows linearly with
 // the document however deep it nests. Inside an element that holds text the
 // content is written as it is, so that no white space is added to any text. An
@@ -31,6 +31,8 @@ class MarkupWriter {
   // Ends the innermost open element.
   void EndElement();
   std::size_t open_elements() const { return open_.size(); }
+  // Whether what is written now goes inside an element whose content is inline.
+  bool inline_content() const { return !open_.empty() && open_.back().inline_content; }
 
   void Text(std::string_view text);
   // <name attribute="value">text</name> on its own line, or <name ... /> without
@@ -47,7 +49,8 @@ class MarkupWriter {
   void ProcessingInstruction(std::string_view target, std::string_view value);
   using PseudoAttributes = std::vector<std::pair<std::string_view, std::string_view>>;
   void Declaration(const PseudoAttributes& attributes);
-  void DocumentType(std::string_view value);
+  // The whole declaration, "<!DOCTYPE" to its closing ">".
+  void DocumentType(std::string_view declaration);
 
   // Ends the last line.
   void Finish();

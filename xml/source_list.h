@@ -1,11 +1,13 @@
 // The named lists of a source document and their records. A record's value nodes
 // are its child elements named "salida", in document order; other children do not
-// count. A value is the node's text (all its text and CDATA descendants), trimmed
-// of codes 0 to 32 at both ends and converted to ANSI text; a value node's name
-// is its "dato" attribute, converted but not trimmed.
+// count. A value is the node's text (all its text and CDATA descendants,
+// whitespace-only ones included), trimmed of codes 0 to 32 at both ends and
+// converted to ANSI text; a value node's name is its "dato" attribute, converted
+// but not trimmed.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +16,8 @@
 #include "xml/document.h"
 
 namespace tvb::xml {
+
+class Tree;
 
 class Record {
  public:
@@ -27,11 +31,14 @@ class Record {
 
  private:
   friend class SourceList;
-  Record(std::string_view list, std::size_t number, std::vector<pugi::xml_node_struct*> values)
-      : list_(list), number_(number), values_(std::move(values)) {}
+  Record(std::string_view list, std::size_t number, const Tree& tree,
+         std::vector<std::uint32_t> values)
+      : list_(list), number_(number), tree_(&tree), values_(std::move(values)) {}
+  std::uint32_t ValueNode(std::size_t position) const;
   std::string_view list_;
   std::size_t number_;
-  std::vector<pugi::xml_node_struct*> values_;
+  const Tree* tree_;
+  std::vector<std::uint32_t> values_;
 };
 
 class SourceList {
@@ -43,10 +50,11 @@ class SourceList {
 
  private:
   friend class Document;
-  SourceList(std::string_view name, std::vector<pugi::xml_node_struct*> records)
-      : name_(name), records_(std::move(records)) {}
+  SourceList(std::string_view name, const Tree& tree, std::vector<std::uint32_t> records)
+      : name_(name), tree_(&tree), records_(std::move(records)) {}
   std::string_view name_;
-  std::vector<pugi::xml_node_struct*> records_;
+  const Tree* tree_;
+  std::vector<std::uint32_t> records_;
 };
 
 }  // namespace tvb::xml

@@ -2,6 +2,7 @@
 
 #include "text/ansi.h"
 #include "text/error.h"
+#include "xml/characters.h"
 #include "xml/document_impl.h"
 #include "xml/encoded_output.h"
 #include "xml/markup_writer.h"
@@ -10,11 +11,9 @@
 namespace tvb::xml {
 namespace {
 
-bool IsElementOf(const pugi::xml_node node, const pugi::xml_document& tree) {
-  if (node.type() != pugi::node_element) return false;
-  pugi::xml_node top = node;
-  while (top.parent()) top = top.parent();
-  return top == tree;
+[[noreturn]] void FailReceiver(const Path& document) {
+  throw Error("El elemento que recibe el contenido no es un elemento del documento " +
+              ShowPath(document));
 }
 
 // `ansi` as UTF-8: the text itself when it is all ASCII (the same bytes in both),
@@ -25,6 +24,16 @@ std::string_view AsUtf8(std::string_view ansi, std::string& converted) {
   if (any < 0x80) return ansi;
   converted = AnsiToUtf8(ansi);
   return converted;
+}
+
+// An element or attribute name as UTF-8, refused unless it is an XML name: the
+// saved document must stay well-formed. An empty attribute name means none.
+std::string_view NameAsUtf8(std::string_view ansi, std::string& converted, bool attribute = false) {
+  const std::string_view name = AsUtf8(ansi, converted);
+  if (!IsXmlName(name) && !(attribute && name.empty())) {
+    throw Error("«" + std::string(name) + "» no es un nombre válido de elemento o atributo XML");
+  }
+  return name;
 }
 
 }  // namespace
@@ -52,15 +61,13 @@ struct StreamedSave::Impl {
   bool committed = false;
 };
 
-StreamedSave::StreamedSave(FileSystem& fs, Document& doc, pugi::xml_node_struct* receiver,
-                           const Path& target) {
+StreamedSave::StreamedSave(FileSystem& fs, Document& doc, Element receiver, const Path& target) {
   const Document::Impl& loaded = *doc.impl_;
-  if (!IsElementOf(pugi::xml_node(receiver), loaded.tree)) {
-    throw Error("El elemento que recibe el contenido no es un elemento del documento " +
-                ShowPath(loaded.path));
+  if (receiver.document_ != &loaded || loaded.tree.Kind(receiver.node_) != NodeKind::kElement) {
+    FailReceiver(loaded.path);
   }
   impl_ = std::make_unique<Impl>(fs, loaded, target);
-  impl_->tree.WriteUntilEndOf(pugi::xml_node(receiver));
+  if (!impl_->tree.WriteUntilEndOf(receiver.node_)) FailReceiver(loaded.path);
   impl_->document_depth = impl_->markup.open_elements();
 }
 
@@ -69,10 +76,10 @@ StreamedSave::~StreamedSave() = default;
 void StreamedSave::Open(std::string_view name, std::string_view attribute, std::string_view value) {
   impl_->RequireWriting();
   std::string converted[3];
-  impl_->markup.StartElement(AsUtf8(name, converted[0]), false);
-  if (!attribute.empty()) {
-    impl_->markup.Attribute(AsUtf8(attribute, converted[1]), AsUtf8(value, converted[2]));
-  }
+  const std::string_view element = NameAsUtf8(name, converted[0]);
+  const std::string_view attribute_name = NameAsUtf8(attribute, converted[1], true);
+  impl_->markup.StartElement(element, false);
+  if (!attribute.empty()) impl_->markup.Attribute(attribute_name, AsUtf8(value, converted[2]));
 }
 
 void StreamedSave::Close() {
@@ -87,15 +94,15 @@ void StreamedSave::Leaf(std::string_view name, std::string_view attribute, std::
                         std::string_view text) {
   impl_->RequireWriting();
   std::string converted[4];
-  impl_->markup.Leaf(AsUtf8(name, converted[0]), AsUtf8(attribute, converted[1]),
+  impl_->markup.Leaf(NameAsUtf8(name, converted[0]), NameAsUtf8(attribute, converted[1], true),
                      AsUtf8(value, converted[2]), AsUtf8(text, converted[3]));
 }
 
 StreamedSave::LeafShape::LeafShape(std::string_view name, std::string_view attribute,
                                    std::string_view value) {
   std::string converted;
-  name_ = AsUtf8(name, converted);
-  attribute_ = AsUtf8(attribute, converted);
+  name_ = NameAsUtf8(name, converted);
+  attribute_ = NameAsUtf8(attribute, converted, true);
   value_ = AsUtf8(value, converted);
   const bool plain = MarkupWriter::IsPlainName(name_) && MarkupWriter::IsPlainName(attribute_) &&
                      IsPlainAttributeValue(value_);

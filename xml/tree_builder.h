@@ -1,0 +1,20 @@
+// Reads a document's bytes with expat, a conformant XML 1.0 processor, and builds
+// the tool's tree from its events in one pass: every document that is not
+// well-formed is refused. Internal entities are expanded and declared default
+// attributes supplied; no external entity or DTD is ever read, and a reference to
+// an external entity is an error. Entities that expand beyond what the document
+// itself could hold end the reading with an error before they exhaust memory.
+#pragma once
+
+#include <string_view>
+
+#include "xml/encoding_detection.h"
+#include "xml/tree.h"
+
+namespace tvb::xml {
+
+// Builds into `tree` (new). Throws LoadError with the reason and the line and
+// column where the reading stopped.
+void BuildTree(std::string_view bytes, const DetectedEncoding& encoding, Tree& tree);
+
+}  // namespace tvb::xml
