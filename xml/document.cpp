@@ -58,16 +58,18 @@ Document::~Document() = default;
 const Path& Document::path() const { return impl_->path; }
 Encoding Document::encoding() const { return impl_->encoding; }
 
-Document Document::Load(FileSystem& fs, const Path& path) {
+Document Document::Load(FileSystem& fs, const Path& path) { return LoadForReplacing(fs, path, {}); }
+
+Document Document::LoadForReplacing(FileSystem& fs, const Path& path, std::string_view replaced) {
   auto impl = std::make_unique<Impl>();
   impl->path = path;
-  const std::string bytes = fs.ReadAll(path);
+  std::string bytes = fs.ReadAll(path);
   try {
     if (bytes.empty()) throw LoadError("el archivo está vacío", {});
     const DetectedEncoding detected = DetectEncoding(bytes);
     impl->encoding = detected.encoding;
     impl->byte_order_mark = detected.byte_order_mark;
-    BuildTree(bytes, detected, impl->tree);
+    BuildTree(std::move(bytes), detected, replaced, impl->tree);
   } catch (const LoadError& e) {
     FailLoading(path, e.what(), e.position);
   }

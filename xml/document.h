@@ -48,6 +48,11 @@ inline constexpr std::string_view kSourceListNames[] = {"MATERIAS", "TAREAS", "P
 class Document {
  public:
   static Document Load(FileSystem& fs, const Path& path);
+  // Loads the document as Load() does, for ReplaceRootChild(`replaced`): the
+  // content of the first child element of the root named `replaced` is read and
+  // checked like the rest but not kept, which spares the memory and time of
+  // building what the replacement removes. The lists under it are not there.
+  static Document LoadForReplacing(FileSystem& fs, const Path& path, std::string_view replaced);
 
   Document(Document&&) noexcept;
   Document& operator=(Document&&) noexcept;

@@ -11,8 +11,6 @@
 namespace tvb::xml {
 namespace {
 
-constexpr std::size_t kFlushSize = 1 << 16;
-
 // The escape of a character in text or an attribute value, or empty.
 std::string_view EscapeOf(char32_t cp, bool attribute) {
   switch (cp) {
@@ -95,13 +93,18 @@ void EncodedOutput::PlainAscii(std::string_view ascii) {
   if (encoding_ == Encoding::kUtf16LE || encoding_ == Encoding::kUtf16BE) {
     PutAscii(ascii);
   } else {
-    pending_.append(ascii);
+    pending_.Append(ascii);
   }
   if (pending_.size() >= kFlushSize) Flush();
 }
 
+OutputBuffer* EncodedOutput::AsciiBuffer() {
+  const bool utf16 = encoding_ == Encoding::kUtf16LE || encoding_ == Encoding::kUtf16BE;
+  return utf16 ? nullptr : &pending_;
+}
+
 void EncodedOutput::Flush() {
-  file_.Write(pending_);
+  file_.Write(pending_.view());
   pending_.clear();
 }
 
@@ -116,13 +119,13 @@ void EncodedOutput::Write(std::string_view utf8, Context context) {
       // A run of plain ASCII goes out in one piece.
       const std::size_t start = i;
       while (i < utf8.size() && plain[static_cast<unsigned char>(utf8[i])]) ++i;
-      pending_.append(utf8.substr(start, i - start));
+      pending_.Append(utf8.substr(start, i - start));
       if (i == utf8.size()) break;
     }
     const std::optional<char32_t> cp = NextCodePoint(utf8, i);
     WriteCharacter(cp && IsXmlChar(*cp) ? *cp : U'?', context);
   }
-  if (pending_.size() >= kFlushSize) Flush();
+  FlushIfFull();
 }
 
 void EncodedOutput::WriteCharacter(char32_t cp, Context context) {
@@ -162,8 +165,11 @@ bool EncodedOutput::Encodable(char32_t cp) const {
 
 void EncodedOutput::Put(char32_t cp) {
   switch (encoding_) {
-    case Encoding::kUtf8:
-      return AppendUtf8(pending_, cp);
+    case Encoding::kUtf8: {
+      std::string utf8;
+      AppendUtf8(utf8, cp);
+      return pending_.Append(utf8);
+    }
     case Encoding::kLatin1:
       pending_ += static_cast<char>(cp);
       return;

@@ -12,6 +12,7 @@
 
 #include "files/file_system.h"
 #include "xml/document.h"
+#include "xml/output_buffer.h"
 
 namespace tvb::xml {
 
@@ -41,6 +42,14 @@ class EncodedOutput {
   // and values that the checks below accept. Nothing to look at but the encoding.
   void PlainAscii(std::string_view ascii);
 
+  // Where ASCII that every context writes as it is may be appended directly,
+  // when the encoding gives ASCII its own bytes (all but UTF-16); else nullptr.
+  // FlushIfFull() after appending.
+  OutputBuffer* AsciiBuffer();
+  void FlushIfFull() {
+    if (pending_.size() >= kFlushSize) Flush();
+  }
+
   // Hands what is buffered to the file.
   void Flush();
 
@@ -53,9 +62,10 @@ class EncodedOutput {
   void PutAscii(std::string_view ascii);
   void PutReference(char32_t cp);
 
+  static constexpr std::size_t kFlushSize = 1 << 16;
   AtomicFile& file_;
   Encoding encoding_;
-  std::string pending_;
+  OutputBuffer pending_;
 };
 
 }  // namespace tvb::xml

@@ -58,11 +58,15 @@ void MarkupWriter::Leaf(std::string_view name, std::string_view attribute, std::
 
 void MarkupWriter::PlainLeaf(std::string_view start, std::string_view end, std::string_view text) {
   BeginNode(false);
-  Put(start);
-  if (text.empty()) return Put(" />");
-  Put(">");
-  PutText(text);
-  Put(end);
+  if (text.empty()) {
+    gathered_ += start.substr(0, start.size() - 1);  // without its '>'
+    gathered_ += " />";
+  } else {
+    gathered_ += start;
+    gathered_ += text;
+    gathered_ += end;
+  }
+  Spill();
 }
 
 bool MarkupWriter::IsPlainName(std::string_view name) {
@@ -136,17 +140,19 @@ void MarkupWriter::PutText(std::string_view text) {
 }
 
 EncodedOutput& MarkupWriter::Out() {
-  if (!gathered_.empty()) {
-    out_.PlainAscii(gathered_);
-    gathered_.clear();
+  if (!own_.empty()) {
+    out_.PlainAscii(own_.view());
+    own_.clear();
   }
   return out_;
 }
 
 void MarkupWriter::NewLine(std::size_t depth) {
-  if (!at_start_) Put("\n");
+  // A line break and the deepest indentation, of which each line takes its part.
+  static const std::string kLineStart = "\n" + std::string(kMaxIndent, '\t');
+  const std::size_t tabs = std::min(depth, kMaxIndent);
+  gathered_ += std::string_view(kLineStart).substr(at_start_ ? 1 : 0, at_start_ ? tabs : tabs + 1);
   at_start_ = false;
-  gathered_.append(std::min(depth, kMaxIndent), '\t');
 }
 
 }  // namespace tvb::xml

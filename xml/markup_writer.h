@@ -5,9 +5,9 @@
 // content is written as it is, so that no white space is added to any text. An
 // element without content is written as <name />.
 //
-// Delimiters, indentation, and names and values of plain ASCII are gathered and
-// handed to the output in one piece: the output need not look at them, and a
-// result holds millions of them.
+// Delimiters, indentation, and names and values of plain ASCII go straight into
+// the output's buffer (gathered and handed over in one piece for UTF-16): the
+// output need not look at them, and a result holds millions of them.
 #pragma once
 
 #include <string>
@@ -23,7 +23,10 @@ class MarkupWriter {
  public:
   static constexpr std::size_t kMaxIndent = 64;
 
-  explicit MarkupWriter(EncodedOutput& out) : out_(out) {}
+  explicit MarkupWriter(EncodedOutput& out)
+      : out_(out), gathered_(out.AsciiBuffer() ? *out.AsciiBuffer() : own_) {}
+  MarkupWriter(const MarkupWriter&) = delete;
+  MarkupWriter& operator=(const MarkupWriter&) = delete;
 
   // "<name"; its attributes follow. With `holds_text` its content is inline.
   void StartElement(std::string_view name, bool holds_text);
@@ -39,8 +42,9 @@ class MarkupWriter {
   // text: the same bytes as StartElement, Attribute, Text and EndElement.
   void Leaf(std::string_view name, std::string_view attribute, std::string_view value,
             std::string_view text);
-  // The same leaf from its tags made beforehand: `start` is "<name attribute=\"value\"",
-  // `end` is "</name>", both plain ASCII (see IsPlainName and IsPlainAttributeValue).
+  // The same leaf from its tags made beforehand: `start` is "<name attribute=\"value\">",
+  // `end` is "</name>", both plain ASCII (see IsPlainName and IsPlainAttributeValue),
+  // and `text` is plain (IsPlainText).
   void PlainLeaf(std::string_view start, std::string_view end, std::string_view text);
   // Whether a name is written as it is in every encoding: printable ASCII.
   static bool IsPlainName(std::string_view name);
@@ -67,7 +71,10 @@ class MarkupWriter {
   // output's rules unless it is plain ASCII.
   void Put(std::string_view ascii) {
     gathered_ += ascii;
-    if (gathered_.size() >= kGatheredLimit) Out();
+    Spill();
+  }
+  void Spill() {
+    if (gathered_.size() >= kGatheredLimit) Out().FlushIfFull();
   }
   void PutName(std::string_view name);
   // Character data: gathered when plain, else through the output's escaping.
@@ -77,7 +84,8 @@ class MarkupWriter {
 
   static constexpr std::size_t kGatheredLimit = 1 << 12;
   EncodedOutput& out_;
-  std::string gathered_;
+  OutputBuffer own_;        // gathered markup, where the output cannot take it at once
+  OutputBuffer& gathered_;  // the output's own buffer, or own_
   std::vector<OpenElement> open_;
   bool start_tag_pending_ = false;
   bool at_start_ = true;

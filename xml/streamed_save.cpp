@@ -59,6 +59,7 @@ struct StreamedSave::Impl {
   TreeWriter tree;
   std::size_t document_depth = 0;
   bool committed = false;
+  std::string checked_name, checked_attribute;  // ASCII names last found to be XML names
 };
 
 StreamedSave::StreamedSave(FileSystem& fs, Document& doc, Element receiver, const Path& target) {
@@ -76,8 +77,16 @@ StreamedSave::~StreamedSave() = default;
 void StreamedSave::Open(std::string_view name, std::string_view attribute, std::string_view value) {
   impl_->RequireWriting();
   std::string converted[3];
-  const std::string_view element = NameAsUtf8(name, converted[0]);
-  const std::string_view attribute_name = NameAsUtf8(attribute, converted[1], true);
+  // The same names come again and again: those checked last need no new check.
+  const bool checked =
+      !name.empty() && name == impl_->checked_name && attribute == impl_->checked_attribute;
+  const std::string_view element = checked ? name : NameAsUtf8(name, converted[0]);
+  const std::string_view attribute_name =
+      checked ? attribute : NameAsUtf8(attribute, converted[1], true);
+  if (!checked && converted[0].empty() && converted[1].empty()) {
+    impl_->checked_name = name;  // ASCII: the same bytes as their UTF-8
+    impl_->checked_attribute = attribute;
+  }
   impl_->markup.StartElement(element, false);
   if (!attribute.empty()) impl_->markup.Attribute(attribute_name, AsUtf8(value, converted[2]));
 }
@@ -109,16 +118,18 @@ StreamedSave::LeafShape::LeafShape(std::string_view name, std::string_view attri
   if (!plain) return;
   start_ = "<" + name_;
   if (!attribute_.empty()) start_ += " " + attribute_ + "=\"" + value_ + "\"";
+  start_ += ">";
   end_ = "</" + name_ + ">";
 }
 
 void StreamedSave::Leaf(const LeafShape& shape, std::string_view text) {
   impl_->RequireWriting();
-  std::string converted;
-  if (shape.start_.empty()) {
-    return impl_->markup.Leaf(shape.name_, shape.attribute_, shape.value_, AsUtf8(text, converted));
+  // Plain text is ASCII: the same bytes in ANSI and UTF-8.
+  if (!shape.start_.empty() && IsPlainText(text)) {
+    return impl_->markup.PlainLeaf(shape.start_, shape.end_, text);
   }
-  impl_->markup.PlainLeaf(shape.start_, shape.end_, AsUtf8(text, converted));
+  std::string converted;
+  impl_->markup.Leaf(shape.name_, shape.attribute_, shape.value_, AsUtf8(text, converted));
 }
 
 void StreamedSave::Commit() {

@@ -6,7 +6,14 @@
 namespace tvb::xml {
 
 std::uint32_t Tree::NameTable::Intern(std::string_view name) {
-  if (const auto found = ids_.find(name); found != ids_.end()) return found->second;
+  std::uint32_t& recent = recent_[Slot(name)];
+  if (recent < by_id_.size() && by_id_[recent] == name) return recent;
+  const auto found = ids_.find(name);
+  recent = found != ids_.end() ? found->second : Add(name);
+  return recent;
+}
+
+std::uint32_t Tree::NameTable::Add(std::string_view name) {
   const std::string_view stored = storage_.emplace_back(name);
   const auto id = static_cast<std::uint32_t>(by_id_.size());
   if (id > kNameMask) throw std::length_error("too many names");
@@ -109,6 +116,11 @@ void Tree::Link(NodeId parent, NodeId previous, NodeId node) {
   } else {
     nodes_[previous].next_sibling = node;
   }
+}
+
+void Tree::InsertAfter(NodeId parent, NodeId previous, NodeId node) {
+  nodes_[node].next_sibling = previous == kNoNode ? FirstChild(parent) : NextSibling(previous);
+  Link(parent, previous, node);
 }
 
 void Tree::ExtendValue(NodeId node, std::string_view more) {

@@ -9,6 +9,7 @@
 // document costs few, compact allocations. Strings are UTF-8.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -79,11 +80,17 @@ class Tree {
   // Building. A node is made unlinked; Link() puts it after `previous`, the last
   // child of `parent` so far (kNoNode: none yet).
   NodeId NewElement(std::string_view name);
+  // The number that elements named `name` carry, for quick comparison.
+  std::uint32_t NewElementName(std::string_view name) { return names_.Intern(name); }
+  std::uint32_t NameId(NodeId node) const { return NameOf(node); }
   // Adds an attribute to `element`, the node made last; attributes keep their order.
   void AddAttribute(NodeId element, std::string_view name, std::string_view value);
   NodeId NewValueNode(NodeKind kind, std::string_view value);
   NodeId NewInstruction(std::string_view target, std::string_view data);
   void Link(NodeId parent, NodeId previous, NodeId node);
+  // Puts `node` (unlinked) among `parent`'s children after `previous` (kNoNode:
+  // first).
+  void InsertAfter(NodeId parent, NodeId previous, NodeId node);
   // Lengthens the value of `node`, the node whose value was stored last.
   void ExtendValue(NodeId node, std::string_view more);
   // Bytes the tree holds, for the parser's limit on what entities may add.
@@ -102,6 +109,17 @@ class Tree {
     std::string_view Text(std::uint32_t id) const { return by_id_[id]; }
 
    private:
+    std::uint32_t Add(std::string_view name);
+    // A document uses few names, each many times: a small table remembers the
+    // last name found per slot, so most lookups compare one name and hash none.
+    static std::size_t Slot(std::string_view name) {
+      if (name.empty()) return 0;
+      return (name.size() * 31 + static_cast<unsigned char>(name.front()) * 7 +
+              static_cast<unsigned char>(name.back())) %
+             kRecent;
+    }
+    static constexpr std::size_t kRecent = 61;
+    std::array<std::uint32_t, kRecent> recent_ = {};
     std::deque<std::string> storage_;  // a deque never moves what it holds
     std::vector<std::string_view> by_id_;
     std::unordered_map<std::string_view, std::uint32_t> ids_;

@@ -2,30 +2,29 @@
 
 #include <expat.h>
 
-#include <climits>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
-#include "text/ansi.h"
-#include "xml/encodings.h"
+#include "xml/element_stack.h"
 #include "xml/load_error.h"
 #include "xml/parse_reasons.h"
+#include "xml/parser_guards.h"
 
 namespace tvb::xml {
 namespace {
 
-// Bytes handed to the parser at a time.
-constexpr std::size_t kChunk = std::size_t{1} << 24;
+// Bytes handed to the parser at a time: a document of any size this tool reads
+// goes in one piece.
+constexpr std::size_t kPiece = std::size_t{1} << 30;
 // Entities may add this much to the tree beyond what the document's own bytes
 // hold, before the reading ends ("billion laughs").
 constexpr std::size_t kExpansionAllowance = std::size_t{16} << 20;
-// The parser's own guard: after 8 MiB, the bytes read through entities may not
-// exceed the document's own bytes read so far.
-constexpr float kMaximumAmplification = 2.0f;
+// What a node and an attribute cost the tree, for that count.
+constexpr std::size_t kNodeBytes = 16, kAttributeBytes = 12;
 
 struct FreeParser {
   void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
@@ -44,29 +43,25 @@ TextPosition CurrentPosition(XML_Parser parser, const DetectedEncoding& encoding
 
 class Builder {
  public:
-  Builder(XML_Parser parser, Tree& tree, const DetectedEncoding& encoding, std::size_t input)
+  Builder(XML_Parser parser, Tree& tree, std::size_t input, std::string_view unkept)
       : parser_(parser),
         tree_(tree),
-        encoding_(encoding),
-        expansion_limit_(kExpansionAllowance + input) {
-    open_.push_back({Tree::kDocumentNode, kNoNode});
-  }
+        stack_(tree),
+        value_name_(tree.NewElementName("salida")),
+        unkept_(unkept),
+        expansion_limit_(kExpansionAllowance + input) {}
 
   void Install();
   bool root_started() const { return root_started_; }
-  // Why a handler refused the document, where one did.
+  // Why the building refused the document, where it did.
   const std::optional<std::string>& failure() const { return failure_; }
 
  private:
-  struct Open {
-    NodeId node;
-    NodeId last_child;
-  };
-
+  static Builder& Of(void* self) { return *static_cast<Builder*>(self); }
   // Runs a handler's work; an exception cannot cross the parser, so it stops it.
   template <typename Work>
   static void Guarded(void* self, Work work) {
-    auto& builder = *static_cast<Builder*>(self);
+    Builder& builder = Of(self);
     if (builder.failure_) return;
     try {
       work(builder);
@@ -77,11 +72,12 @@ class Builder {
     }
   }
 
-  // Keeps the reason for the refusal; the parser's place when it ends says where.
-  void Record(const std::string& reason);
-  // The same, and ends the reading.
+  void InstallContentHandlers();
+  // While the content of the element not kept goes by: only its end matters.
+  void InstallSkippingHandlers();
+  void InstallPrologHandlers();
+
   void Stop(const std::string& reason);
-  void Append(NodeId node);
   // Counts the tree bytes of an event when they come from entities: every event
   // after the first at the same place in the document stems from an entity's
   // replacement text. True when they do.
@@ -97,18 +93,18 @@ class Builder {
   void Declaration(const XML_Char* version, const XML_Char* encoding, int standalone);
   void Prolog(std::string_view markup);
   void EndDocumentType();
-  bool ExternalEntity(const XML_Char* context, const XML_Char* system_id);
   void SkippedEntity(std::string_view name, bool parameter);
-  bool UnknownEncoding(std::string_view name, XML_Encoding& info);
 
   XML_Parser parser_;
   Tree& tree_;
-  const DetectedEncoding& encoding_;
-  std::vector<Open> open_;
-  NodeId text_ = kNoNode;  // the text or CDATA node that further text extends
-  bool in_cdata_ = false;
+  ElementStack stack_;
+  std::uint32_t value_name_;  // "salida": a value node keeps all its text
+  std::string_view unkept_;   // the child of the root whose content is not kept
   bool root_started_ = false;
+  std::size_t depth_ = 0;          // of the open elements, the root's being 1
+  std::size_t skipped_depth_ = 0;  // of the open elements inside the one not kept
   bool in_document_type_ = false;
+  bool has_document_type_ = false;
   std::string document_type_;
   XML_Index last_index_ = -1;
   std::size_t expanded_ = 0;
@@ -118,6 +114,14 @@ class Builder {
 
 void Builder::Install() {
   XML_SetUserData(parser_, this);
+  InstallContentHandlers();
+  InstallPrologHandlers();
+  XML_SetSkippedEntityHandler(parser_, [](void* self, const XML_Char* name, int parameter) {
+    Guarded(self, [&](Builder& b) { b.SkippedEntity(View(name), parameter != 0); });
+  });
+}
+
+void Builder::InstallContentHandlers() {
   XML_SetElementHandler(
       parser_,
       [](void* self, const XML_Char* name, const XML_Char** attributes) {
@@ -130,12 +134,7 @@ void Builder::Install() {
   });
   XML_SetCdataSectionHandler(
       parser_, [](void* self) { Guarded(self, [](Builder& b) { b.StartCData(); }); },
-      [](void* self) {
-        Guarded(self, [](Builder& b) {
-          b.in_cdata_ = false;
-          b.text_ = kNoNode;
-        });
-      });
+      [](void* self) { Guarded(self, [](Builder& b) { b.stack_.EndCData(); }); });
   XML_SetCommentHandler(parser_, [](void* self, const XML_Char* text) {
     Guarded(self, [&](Builder& b) { b.Comment(View(text)); });
   });
@@ -143,6 +142,27 @@ void Builder::Install() {
       parser_, [](void* self, const XML_Char* target, const XML_Char* data) {
         Guarded(self, [&](Builder& b) { b.Instruction(View(target), View(data)); });
       });
+}
+
+void Builder::InstallSkippingHandlers() {
+  XML_SetElementHandler(
+      parser_, [](void* self, const XML_Char*, const XML_Char**) { ++Of(self).skipped_depth_; },
+      [](void* self, const XML_Char*) {
+        Builder& b = Of(self);
+        if (b.skipped_depth_ > 0) {
+          --b.skipped_depth_;
+          return;
+        }
+        b.InstallContentHandlers();
+        Guarded(self, [](Builder& builder) { builder.EndElement(); });
+      });
+  XML_SetCharacterDataHandler(parser_, nullptr);
+  XML_SetCdataSectionHandler(parser_, nullptr, nullptr);
+  XML_SetCommentHandler(parser_, nullptr);
+  XML_SetProcessingInstructionHandler(parser_, nullptr);
+}
+
+void Builder::InstallPrologHandlers() {
   XML_SetXmlDeclHandler(
       parser_, [](void* self, const XML_Char* version, const XML_Char* encoding, int standalone) {
         Guarded(self, [&](Builder& b) { b.Declaration(version, encoding, standalone); });
@@ -154,48 +174,16 @@ void Builder::Install() {
   });
   XML_SetEndDoctypeDeclHandler(
       parser_, [](void* self) { Guarded(self, [](Builder& b) { b.EndDocumentType(); }); });
-  XML_SetExternalEntityRefHandler(parser_,
-                                  [](XML_Parser parser, const XML_Char* context, const XML_Char*,
-                                     const XML_Char* system_id, const XML_Char*) -> int {
-                                    bool read_on = false;
-                                    Guarded(XML_GetUserData(parser), [&](Builder& b) {
-                                      read_on = b.ExternalEntity(context, system_id);
-                                    });
-                                    return read_on ? XML_STATUS_OK : XML_STATUS_ERROR;
-                                  });
-  XML_SetSkippedEntityHandler(parser_, [](void* self, const XML_Char* name, int parameter) {
-    Guarded(self, [&](Builder& b) { b.SkippedEntity(View(name), parameter != 0); });
-  });
-  XML_SetUnknownEncodingHandler(
-      parser_,
-      [](void* self, const XML_Char* name, XML_Encoding* info) -> int {
-        bool known = false;
-        Guarded(self, [&](Builder& b) { known = b.UnknownEncoding(View(name), *info); });
-        return known ? XML_STATUS_OK : XML_STATUS_ERROR;
-      },
-      this);
-  // Internal parameter entities are expanded; external ones and the external
-  // subset reach ExternalEntity(), which reads none of them.
-  XML_SetParamEntityParsing(parser_, XML_PARAM_ENTITY_PARSING_ALWAYS);
-  XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser_, kMaximumAmplification);
-}
-
-void Builder::Record(const std::string& reason) {
-  if (!failure_) failure_ = reason;
 }
 
 void Builder::Stop(const std::string& reason) {
-  Record(reason);
+  if (!failure_) failure_ = reason;
   XML_StopParser(parser_, XML_FALSE);
 }
 
-void Builder::Append(NodeId node) {
-  Open& parent = open_.back();
-  tree_.Link(parent.node, parent.last_child, node);
-  parent.last_child = node;
-}
-
 bool Builder::Charge(std::size_t bytes) {
+  // Without a document type there are no entities but the five predefined ones.
+  if (!has_document_type_) return false;
   const XML_Index at = XML_GetCurrentByteIndex(parser_);
   if (at != last_index_) {
     last_index_ = at;
@@ -212,8 +200,6 @@ void Builder::Expand(std::size_t bytes) {
   }
 }
 
-constexpr std::size_t kNodeBytes = 16, kAttributeBytes = 12;
-
 void Builder::StartElement(const XML_Char* name, const XML_Char** attributes) {
   if (!root_started_) {
     root_started_ = true;
@@ -226,58 +212,50 @@ void Builder::StartElement(const XML_Char* name, const XML_Char** attributes) {
     tree_.AddAttribute(element, at[0], value);
     attribute_bytes += value.size() + kAttributeBytes;
   }
-  if (!Charge(kNodeBytes + attribute_bytes)) {
+  if (!Charge(kNodeBytes + attribute_bytes) && has_document_type_) {
     // Values longer than the tag came from entities, or are declared defaults.
     const auto tag = static_cast<std::size_t>(XML_GetCurrentByteCount(parser_));
     if (attribute_bytes > tag) Expand(attribute_bytes - tag);
   }
-  Append(element);
-  open_.push_back({element, kNoNode});
-  text_ = kNoNode;
+  stack_.Open(element, tree_.NameId(element) == value_name_);
+  if (++depth_ == 2 && !unkept_.empty() && unkept_ == name) {
+    unkept_ = {};  // only the first
+    InstallSkippingHandlers();
+  }
 }
 
 void Builder::EndElement() {
-  open_.pop_back();
-  text_ = kNoNode;
+  stack_.Close();
+  --depth_;
 }
 
 void Builder::Text(std::string_view text) {
-  if (text_ != kNoNode) {
-    tree_.ExtendValue(text_, text);
-    Charge(text.size());
-    return;
-  }
-  text_ = tree_.NewValueNode(in_cdata_ ? NodeKind::kCData : NodeKind::kText, text);
-  Append(text_);
+  stack_.Text(text);
   Charge(kNodeBytes + text.size());
 }
 
 void Builder::StartCData() {
-  in_cdata_ = true;
-  text_ = tree_.NewValueNode(NodeKind::kCData, "");
-  Append(text_);
+  stack_.StartCData();
   Charge(kNodeBytes);
 }
 
 void Builder::Comment(std::string_view text) {
-  text_ = kNoNode;
   if (in_document_type_) {
     document_type_.append("<!--").append(text).append("-->");
     return;
   }
-  Append(tree_.NewValueNode(NodeKind::kComment, text));
+  stack_.Append(tree_.NewValueNode(NodeKind::kComment, text));
   Charge(kNodeBytes + text.size());
 }
 
 void Builder::Instruction(std::string_view target, std::string_view data) {
-  text_ = kNoNode;
   if (in_document_type_) {
     document_type_.append("<?").append(target);
     if (!data.empty()) document_type_.append(" ").append(data);
     document_type_.append("?>");
     return;
   }
-  Append(tree_.NewInstruction(target, data));
+  stack_.Append(tree_.NewInstruction(target, data));
   Charge(kNodeBytes + data.size());
 }
 
@@ -293,6 +271,7 @@ void Builder::Prolog(std::string_view markup) {
     document_type_.append(markup);
   } else if (markup.starts_with("<!")) {
     in_document_type_ = true;
+    has_document_type_ = true;
     document_type_.assign(markup);
   }
 }
@@ -300,16 +279,8 @@ void Builder::Prolog(std::string_view markup) {
 void Builder::EndDocumentType() {
   document_type_.append(">");
   in_document_type_ = false;
-  Append(tree_.NewValueNode(NodeKind::kDocumentType, document_type_));
+  stack_.Append(tree_.NewValueNode(NodeKind::kDocumentType, document_type_));
   document_type_.clear();
-}
-
-bool Builder::ExternalEntity(const XML_Char* context, const XML_Char* system_id) {
-  // Without context: the external subset or an external parameter entity, which
-  // a processor that does not validate may leave unread.
-  if (!context) return true;
-  Record("referencia a la entidad externa «" + std::string(View(system_id)) + "», que no se lee");
-  return false;
 }
 
 void Builder::SkippedEntity(std::string_view name, bool parameter) {
@@ -320,32 +291,18 @@ void Builder::SkippedEntity(std::string_view name, bool parameter) {
        "», que no se declara en el documento (su declaración no se lee)");
 }
 
-bool Builder::UnknownEncoding(std::string_view name, XML_Encoding& info) {
-  if (encoding_.encoding == Encoding::kWindows1252 && name == "windows-1252") {
-    for (int byte = 0; byte < 256; ++byte) {
-      info.map[byte] = static_cast<int>(AnsiToCodePoint(static_cast<unsigned char>(byte)));
-    }
-    info.data = nullptr;
-    info.convert = nullptr;
-    info.release = nullptr;
-    return true;
-  }
-  const std::string quoted = "«" + std::string(name) + "»";
-  Record(EncodingNamed(name)
-             ? "se declara la codificación " + quoted + " pero el documento está en UTF-16"
-             : "la codificación " + quoted +
-                   " no se admite (se admiten UTF-8, UTF-16, ISO-8859-1 y "
-                   "Windows-1252)");
-  return false;
-}
-
-[[noreturn]] void Fail(XML_Parser parser, const Builder& builder, std::string_view bytes,
+[[noreturn]] void Fail(XML_Parser parser, const Builder& builder, const ParserGuards& guards,
                        const DetectedEncoding& encoding) {
   const TextPosition position = CurrentPosition(parser, encoding);
   if (builder.failure()) throw LoadError(*builder.failure(), position);
-  const XML_Index index = XML_GetCurrentByteIndex(parser);
+  if (guards.refusal()) throw LoadError(*guards.refusal(), position);
+  // The bytes from where the parser stopped, still in its buffer.
+  int offset = 0, size = 0;
+  const char* context = XML_GetInputContext(parser, &offset, &size);
   const std::string_view at =
-      index >= 0 && static_cast<std::size_t>(index) < bytes.size() ? bytes.substr(index) : "";
+      context && offset >= 0 && offset < size
+          ? std::string_view(context + offset, static_cast<std::size_t>(size - offset))
+          : std::string_view();
   throw LoadError(
       ParseReason(XML_GetErrorCode(parser), builder.root_started(), at, encoding.encoding),
       position);
@@ -353,22 +310,32 @@ bool Builder::UnknownEncoding(std::string_view name, XML_Encoding& info) {
 
 }  // namespace
 
-void BuildTree(std::string_view bytes, const DetectedEncoding& encoding, Tree& tree) {
+void BuildTree(std::string bytes, const DetectedEncoding& encoding, std::string_view unkept,
+               Tree& tree) {
   const Parser parser(XML_ParserCreate(encoding.parser_name));
   if (!parser) throw LoadError("memoria insuficiente", {});
-  Builder builder(parser.get(), tree, encoding, bytes.size());
+  Builder builder(parser.get(), tree, bytes.size(), unkept);
   builder.Install();
+  ParserGuards guards(encoding);
+  guards.Install(parser.get());
   tree.Reserve(bytes.size());
+  // The document goes to the parser's buffer in as few pieces as it takes: the
+  // parser keeps count of lines between pieces, which costs as much again as
+  // finding them. Each piece is given up as soon as the parser holds it.
+  const std::size_t total = bytes.size();
   std::size_t done = 0;
   do {
-    const std::size_t size = std::min(kChunk, bytes.size() - done);
-    const bool last = done + size == bytes.size();
-    if (XML_Parse(parser.get(), bytes.data() + done, static_cast<int>(size), last) !=
-        XML_STATUS_OK) {
-      Fail(parser.get(), builder, bytes, encoding);
-    }
+    const std::size_t size = std::min(kPiece, total - done);
+    const bool last = done + size == total;
+    void* buffer = XML_GetBuffer(parser.get(), static_cast<int>(size));
+    if (!buffer) throw LoadError("memoria insuficiente", {});
+    std::memcpy(buffer, bytes.data() + done, size);
     done += size;
-  } while (done < bytes.size());
+    if (last) std::string().swap(bytes);
+    if (XML_ParseBuffer(parser.get(), static_cast<int>(size), last) != XML_STATUS_OK) {
+      Fail(parser.get(), builder, guards, encoding);
+    }
+  } while (done < total);
 }
 
 }  // namespace tvb::xml

@@ -6,6 +6,7 @@
 // itself could hold end the reading with an error before they exhaust memory.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "xml/encoding_detection.h"
@@ -13,8 +14,11 @@
 
 namespace tvb::xml {
 
-// Builds into `tree` (new). Throws LoadError with the reason and the line and
-// column where the reading stopped.
-void BuildTree(std::string_view bytes, const DetectedEncoding& encoding, Tree& tree);
+// Builds into `tree` (new) from `bytes`, which it frees as soon as the parser
+// holds them. The content of the first child element of the root named `unkept`
+// (none when empty) is read and checked but not built. Throws LoadError with the
+// reason and the line and column where the reading stopped.
+void BuildTree(std::string bytes, const DetectedEncoding& encoding, std::string_view unkept,
+               Tree& tree);
 
 }  // namespace tvb::xml

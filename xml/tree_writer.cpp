@@ -1,18 +1,8 @@
 #include "xml/tree_writer.h"
 
-#include <algorithm>
-
 #include "xml/encodings.h"
 
 namespace tvb::xml {
-namespace {
-
-bool IsWhitespace(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
-}
-
-}  // namespace
 
 TreeWriter::TreeWriter(MarkupWriter& markup, const Tree& tree, Encoding written)
     : markup_(markup), tree_(tree), written_(written), at_(tree.FirstChild(Tree::kDocumentNode)) {
@@ -56,9 +46,7 @@ bool TreeWriter::Enter(NodeId node) {
       }
       return true;
     case NodeKind::kText:
-      if (markup_.inline_content() || !IsWhitespace(tree_.Value(node))) {
-        markup_.Text(tree_.Value(node));
-      }
+      markup_.Text(tree_.Value(node));
       break;
     case NodeKind::kCData:
       markup_.CData(tree_.Value(node));
@@ -78,21 +66,13 @@ bool TreeWriter::Enter(NodeId node) {
   return false;
 }
 
-// Text that is not only whitespace, a CDATA section, or text alone.
 bool TreeWriter::HoldsText(NodeId element) const {
-  bool any_text = false, only_text = true;
   for (NodeId child = tree_.FirstChild(element); child != kNoNode;
        child = tree_.NextSibling(child)) {
     const NodeKind kind = tree_.Kind(child);
-    if (kind == NodeKind::kCData) return true;
-    if (kind == NodeKind::kText) {
-      if (!IsWhitespace(tree_.Value(child))) return true;
-      any_text = true;
-    } else {
-      only_text = false;
-    }
+    if (kind == NodeKind::kText || kind == NodeKind::kCData) return true;
   }
-  return any_text && only_text;
+  return false;
 }
 
 void TreeWriter::WriteDeclaration() {

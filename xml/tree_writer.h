@@ -4,9 +4,9 @@
 // file: the document's own when it does, with the encoding set when it does not,
 // a new one when the document has none.
 //
-// Text is written as loaded wherever an element holds text; whitespace-only text
-// between the children of an element that holds none is left out, as the layout
-// puts its own line breaks and indentation there.
+// The content of an element that holds text or CDATA is written as loaded; the
+// tree keeps no whitespace between the children of other elements (see
+// element_stack.h), where the layout puts its own line breaks and indentation.
 #pragma once
 
 #include <vector>
