@@ -23,13 +23,6 @@ constexpr BestFit kBestFit[] = {
 #include "text/best_fit_table.inc"
 };
 
-// Walks UTF-8 and calls `emit` with each code point; a malformed byte gives U+FFFD.
-template <typename Emit>
-void DecodeUtf8(std::string_view s, Emit emit) {
-  std::size_t i = 0;
-  while (i < s.size()) emit(NextCodePoint(s, i).value_or(char32_t{0xFFFD}));
-}
-
 unsigned char FoldByte(unsigned char c) {
   if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 0x20);
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 0x20);
@@ -86,13 +79,20 @@ void AppendUtf8(std::string& out, char32_t cp) {
 }
 
 std::string Utf8ToAnsi(std::string_view utf8) {
-  // Leading ASCII is the same bytes in both, and most text is ASCII throughout.
-  std::size_t ascii = 0;
-  while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
-  std::string out(utf8.substr(0, ascii));
-  if (ascii == utf8.size()) return out;
-  out.reserve(utf8.size());
-  DecodeUtf8(utf8.substr(ascii), [&](char32_t cp) { out += CodePointToAnsi(cp); });
+  // One byte per character: never longer than its UTF-8. ASCII, most of any
+  // text, is copied as it is.
+  std::string out(utf8.size(), '\0');
+  std::size_t n = 0, i = 0;
+  while (i < utf8.size()) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if (byte < 0x80) {
+      out[n++] = static_cast<char>(byte);
+      ++i;
+    } else {
+      out[n++] = CodePointToAnsi(NextCodePoint(utf8, i).value_or(char32_t{0xFFFD}));
+    }
+  }
+  out.resize(n);
   return out;
 }
 

@@ -39,19 +39,26 @@ std::string AllText(const Tree& tree, NodeId node) {
 
 Record SourceList::operator[](std::size_t index) const {
   const Tree& tree = *tree_;
-  std::vector<NodeId> values;
+  Record record(name_, index + 1, tree);
   for (NodeId child = tree.FirstChild(records_.at(index)); child != kNoNode;
        child = tree.NextSibling(child)) {
-    if (tree.Kind(child) == NodeKind::kElement && tree.Name(child) == "salida") {
-      values.push_back(child);
-    }
+    if (tree.Kind(child) == NodeKind::kElement && tree.Name(child) == "salida") record.Add(child);
   }
-  return Record(name_, index + 1, tree, std::move(values));
+  return record;
+}
+
+void Record::Add(std::uint32_t value) {
+  if (count_ < kInPlace) {
+    first_values_[count_] = value;
+  } else {
+    further_values_.push_back(value);
+  }
+  ++count_;
 }
 
 std::uint32_t Record::ValueNode(std::size_t position) const {
-  if (position >= values_.size()) FailMissing(list_, number_, position);
-  return values_[position];
+  if (position >= count_) FailMissing(list_, number_, position);
+  return position < kInPlace ? first_values_[position] : further_values_[position - kInPlace];
 }
 
 std::string Record::Value(std::size_t position) const {

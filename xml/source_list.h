@@ -6,6 +6,7 @@
 // but not trimmed.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -22,7 +23,7 @@ class Tree;
 class Record {
  public:
   // Number of value nodes.
-  std::size_t Count() const { return values_.size(); }
+  std::size_t Count() const { return count_; }
   // Value at `position` (from 0). A position the record lacks is an error naming
   // the list, the record's number (from 1, in document order) and the position.
   std::string Value(std::size_t position) const;
@@ -31,14 +32,18 @@ class Record {
 
  private:
   friend class SourceList;
-  Record(std::string_view list, std::size_t number, const Tree& tree,
-         std::vector<std::uint32_t> values)
-      : list_(list), number_(number), tree_(&tree), values_(std::move(values)) {}
+  Record(std::string_view list, std::size_t number, const Tree& tree)
+      : list_(list), number_(number), tree_(&tree) {}
+  void Add(std::uint32_t value);
   std::uint32_t ValueNode(std::size_t position) const;
   std::string_view list_;
   std::size_t number_;
   const Tree* tree_;
-  std::vector<std::uint32_t> values_;
+  // The value nodes: a record's usual few in place, any further ones apart.
+  static constexpr std::size_t kInPlace = 12;
+  std::size_t count_ = 0;
+  std::array<std::uint32_t, kInPlace> first_values_{};
+  std::vector<std::uint32_t> further_values_;
 };
 
 class SourceList {

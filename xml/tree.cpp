@@ -30,9 +30,9 @@ std::optional<std::uint32_t> Tree::NameTable::Find(std::string_view name) const 
 Tree::Tree() { NewNode(NodeKind::kDocument, 0, kNoNode, 0); }
 
 void Tree::Reserve(std::size_t bytes) {
-  // A typical document: its text about half of its bytes, a node per 16 bytes,
-  // an attribute per 40.
-  chars_.reserve(bytes / 2);
+  // Asked for, not touched: the text of a document without entities is shorter
+  // than its bytes; a typical one has a node per 16 bytes and an attribute per 40.
+  chars_.reserve(bytes);
   nodes_.reserve(bytes / 16);
   attributes_.reserve(bytes / 40);
 }
