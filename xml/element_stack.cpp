@@ -60,6 +60,12 @@ void ElementStack::EndCData() {
   in_cdata_ = false;
 }
 
+void ElementStack::AppendReference(NodeId reference) {
+  open_.back().holds_text = true;
+  Release();
+  Append(reference);
+}
+
 void ElementStack::AppendText(NodeKind kind, std::string_view text) {
   const NodeId node = tree_.NewValueNode(kind, text);
   Append(node);

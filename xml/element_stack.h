@@ -34,6 +34,8 @@ class ElementStack {
   void Text(std::string_view text);
   void StartCData();
   void EndCData();
+  // An entity reference left as it is: it stands for text.
+  void AppendReference(NodeId reference);
 
  private:
   struct OpenElement {

@@ -86,6 +86,13 @@ void MarkupWriter::CData(std::string_view text) {
   Put("]]>");
 }
 
+void MarkupWriter::EntityReference(std::string_view name) {
+  BeginNode(true);
+  Put("&");
+  PutName(name);
+  Put(";");
+}
+
 void MarkupWriter::Comment(std::string_view text) {
   BeginNode(false);
   Put("<!--");

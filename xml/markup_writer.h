@@ -49,6 +49,8 @@ class MarkupWriter {
   // Whether a name is written as it is in every encoding: printable ASCII.
   static bool IsPlainName(std::string_view name);
   void CData(std::string_view text);
+  // &name; of an entity whose declaration was not read.
+  void EntityReference(std::string_view name);
   void Comment(std::string_view text);
   void ProcessingInstruction(std::string_view target, std::string_view value);
   using PseudoAttributes = std::vector<std::pair<std::string_view, std::string_view>>;

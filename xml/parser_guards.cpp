@@ -41,7 +41,10 @@ bool ParserGuards::ExternalEntity(const XML_Char* context, const XML_Char* syste
   // Without context: the external subset or an external parameter entity, which
   // a processor that does not validate may leave unread; declarations after an
   // unread one are not processed, as XML asks.
-  if (!context) return true;
+  if (!context) {
+    left_unread_ = true;
+    return true;
+  }
   try {
     refusal_ = "referencia a la entidad externa «" + std::string(system_id ? system_id : "") +
                "», que no se lee";

@@ -22,6 +22,9 @@ class ParserGuards {
   void Install(XML_Parser parser);
   // Why a guard refused the document, where one did.
   const std::optional<std::string>& refusal() const { return refusal_; }
+  // Whether the external subset or an external parameter entity went unread, so
+  // that declarations may be missing.
+  bool left_unread() const { return left_unread_; }
 
  private:
   bool ExternalEntity(const XML_Char* context, const XML_Char* system_id);
@@ -29,6 +32,7 @@ class ParserGuards {
 
   const DetectedEncoding& encoding_;
   std::optional<std::string> refusal_;
+  bool left_unread_ = false;
 };
 
 }  // namespace tvb::xml

@@ -31,6 +31,9 @@ enum class NodeKind : std::uint8_t {
   kComment,
   kProcessingInstruction,
   kDocumentType,
+  // A reference to an entity that no declaration read gives: a validity error
+  // only, where the document type has parameter entities. Its value is the name.
+  kEntityReference,
 };
 
 // The pseudo-attributes of the XML declaration, as written (absent: empty).
@@ -57,8 +60,8 @@ class Tree {
   NodeId NextSibling(NodeId node) const { return nodes_[node].next_sibling; }
   // An element's name, or a processing instruction's target.
   std::string_view Name(NodeId node) const { return names_.Text(NameOf(node)); }
-  // The content of text, CDATA, a comment, an instruction's data, or the whole
-  // document type declaration.
+  // The content of text, CDATA, a comment, an instruction's data, the whole
+  // document type declaration, or the name an entity reference refers to.
   std::string_view Value(NodeId node) const;
 
   // An element's attributes, in document order, through a cursor: `at` starts at

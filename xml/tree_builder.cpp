@@ -43,9 +43,11 @@ TextPosition CurrentPosition(XML_Parser parser, const DetectedEncoding& encoding
 
 class Builder {
  public:
-  Builder(XML_Parser parser, Tree& tree, std::size_t input, std::string_view unkept)
+  Builder(XML_Parser parser, Tree& tree, const ParserGuards& guards, std::size_t input,
+          std::string_view unkept)
       : parser_(parser),
         tree_(tree),
+        guards_(guards),
         stack_(tree),
         value_name_(tree.NewElementName("salida")),
         unkept_(unkept),
@@ -97,6 +99,7 @@ class Builder {
 
   XML_Parser parser_;
   Tree& tree_;
+  const ParserGuards& guards_;
   ElementStack stack_;
   std::uint32_t value_name_;  // "salida": a value node keeps all its text
   std::string_view unkept_;   // the child of the root whose content is not kept
@@ -285,10 +288,16 @@ void Builder::EndDocumentType() {
 
 void Builder::SkippedEntity(std::string_view name, bool parameter) {
   // After an unread parameter entity the declarations that follow are not
-  // processed, as XML asks; only a general entity left unexpanded is an error.
+  // processed, as XML asks.
   if (parameter) return;
-  Stop("referencia a la entidad «" + std::string(name) +
-       "», que no se declara en el documento (su declaración no se lee)");
+  // A declaration may lie where nothing is read: its text is not known.
+  if (guards_.left_unread()) {
+    return Stop("referencia a la entidad «" + std::string(name) +
+                "», cuya declaración queda fuera de lo que se lee del documento");
+  }
+  // Declared nowhere, in a document type with parameter entities: a validity
+  // error, not a well-formedness one. The reference stays as written.
+  stack_.AppendReference(tree_.NewValueNode(NodeKind::kEntityReference, name));
 }
 
 [[noreturn]] void Fail(XML_Parser parser, const Builder& builder, const ParserGuards& guards,
@@ -314,10 +323,10 @@ void BuildTree(std::string bytes, const DetectedEncoding& encoding, std::string_
                Tree& tree) {
   const Parser parser(XML_ParserCreate(encoding.parser_name));
   if (!parser) throw LoadError("memoria insuficiente", {});
-  Builder builder(parser.get(), tree, bytes.size(), unkept);
-  builder.Install();
   ParserGuards guards(encoding);
   guards.Install(parser.get());
+  Builder builder(parser.get(), tree, guards, bytes.size(), unkept);
+  builder.Install();
   tree.Reserve(bytes.size());
   // The document goes to the parser's buffer in as few pieces as it takes: the
   // parser keeps count of lines between pieces, which costs as much again as

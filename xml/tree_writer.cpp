@@ -60,6 +60,9 @@ bool TreeWriter::Enter(NodeId node) {
     case NodeKind::kDocumentType:
       markup_.DocumentType(tree_.Value(node));
       break;
+    case NodeKind::kEntityReference:
+      markup_.EntityReference(tree_.Value(node));
+      break;
     case NodeKind::kDocument:
       break;
   }
@@ -70,7 +73,9 @@ bool TreeWriter::HoldsText(NodeId element) const {
   for (NodeId child = tree_.FirstChild(element); child != kNoNode;
        child = tree_.NextSibling(child)) {
     const NodeKind kind = tree_.Kind(child);
-    if (kind == NodeKind::kText || kind == NodeKind::kCData) return true;
+    if (kind == NodeKind::kText || kind == NodeKind::kCData || kind == NodeKind::kEntityReference) {
+      return true;
+    }
   }
   return false;
 }
