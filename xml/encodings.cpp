@@ -70,4 +70,35 @@ std::string_view DeclaredName(Encoding encoding) {
   return "UTF-8";
 }
 
+std::string AsUtf8(std::string_view bytes, Encoding encoding) {
+  std::string utf8;
+  switch (encoding) {
+    case Encoding::kUtf8:
+      return std::string(bytes);
+    case Encoding::kWindows1252:
+      return AnsiToUtf8(bytes);
+    case Encoding::kLatin1:
+      for (const char c : bytes) AppendUtf8(utf8, static_cast<unsigned char>(c));
+      return utf8;
+    case Encoding::kUtf16LE:
+    case Encoding::kUtf16BE:
+      break;
+  }
+  const bool le = encoding == Encoding::kUtf16LE;
+  auto unit = [&](std::size_t i) -> char32_t {
+    const auto lo = static_cast<unsigned char>(bytes[le ? i : i + 1]);
+    const auto hi = static_cast<unsigned char>(bytes[le ? i + 1 : i]);
+    return static_cast<char32_t>(hi << 8 | lo);
+  };
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    char32_t cp = unit(i);
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 3 < bytes.size()) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+      i += 2;
+    }
+    AppendUtf8(utf8, cp);
+  }
+  return utf8;
+}
+
 }  // namespace tvb::xml

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "xml/document.h"
@@ -19,5 +20,9 @@ bool DeclarationStates(std::string_view declared, Encoding written);
 
 // The name a saved document declares for `encoding`.
 std::string_view DeclaredName(Encoding encoding);
+
+// The characters of `bytes`, which the parser found well-formed in `encoding`,
+// as UTF-8: for markup kept as it was written.
+std::string AsUtf8(std::string_view bytes, Encoding encoding);
 
 }  // namespace tvb::xml

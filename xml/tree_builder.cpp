@@ -10,6 +10,7 @@
 #include <string>
 
 #include "xml/element_stack.h"
+#include "xml/encodings.h"
 #include "xml/load_error.h"
 #include "xml/parse_reasons.h"
 #include "xml/parser_guards.h"
@@ -43,11 +44,12 @@ TextPosition CurrentPosition(XML_Parser parser, const DetectedEncoding& encoding
 
 class Builder {
  public:
-  Builder(XML_Parser parser, Tree& tree, const ParserGuards& guards, std::size_t input,
-          std::string_view unkept)
+  Builder(XML_Parser parser, Tree& tree, const ParserGuards& guards, Encoding encoding,
+          std::size_t input, std::string_view unkept)
       : parser_(parser),
         tree_(tree),
         guards_(guards),
+        encoding_(encoding),
         stack_(tree),
         value_name_(tree.NewElementName("salida")),
         unkept_(unkept),
@@ -100,6 +102,7 @@ class Builder {
   XML_Parser parser_;
   Tree& tree_;
   const ParserGuards& guards_;
+  Encoding encoding_;
   ElementStack stack_;
   std::uint32_t value_name_;  // "salida": a value node keeps all its text
   std::string_view unkept_;   // the child of the root whose content is not kept
@@ -108,7 +111,7 @@ class Builder {
   std::size_t skipped_depth_ = 0;  // of the open elements inside the one not kept
   bool in_document_type_ = false;
   bool has_document_type_ = false;
-  std::string document_type_;
+  XML_Index document_type_start_ = 0;
   XML_Index last_index_ = -1;
   std::size_t expanded_ = 0;
   std::size_t expansion_limit_;
@@ -243,21 +246,13 @@ void Builder::StartCData() {
 }
 
 void Builder::Comment(std::string_view text) {
-  if (in_document_type_) {
-    document_type_.append("<!--").append(text).append("-->");
-    return;
-  }
+  if (in_document_type_) return;  // kept with the document type's own text
   stack_.Append(tree_.NewValueNode(NodeKind::kComment, text));
   Charge(kNodeBytes + text.size());
 }
 
 void Builder::Instruction(std::string_view target, std::string_view data) {
-  if (in_document_type_) {
-    document_type_.append("<?").append(target);
-    if (!data.empty()) document_type_.append(" ").append(data);
-    document_type_.append("?>");
-    return;
-  }
+  if (in_document_type_) return;  // kept with the document type's own text
   stack_.Append(tree_.NewInstruction(target, data));
   Charge(kNodeBytes + data.size());
 }
@@ -270,20 +265,27 @@ void Builder::Declaration(const XML_Char* version, const XML_Char* encoding, int
 }
 
 void Builder::Prolog(std::string_view markup) {
-  if (in_document_type_) {
-    document_type_.append(markup);
-  } else if (markup.starts_with("<!")) {
+  if (!in_document_type_ && markup.starts_with("<!")) {
     in_document_type_ = true;
     has_document_type_ = true;
-    document_type_.assign(markup);
+    document_type_start_ = XML_GetCurrentByteIndex(parser_);
   }
 }
 
+// The declaration is kept as written, from "<!DOCTYPE" to its ">", parameter
+// entity references and all, as the parser's buffer still holds it.
 void Builder::EndDocumentType() {
-  document_type_.append(">");
   in_document_type_ = false;
-  stack_.Append(tree_.NewValueNode(NodeKind::kDocumentType, document_type_));
-  document_type_.clear();
+  int offset = 0, size = 0;
+  const char* buffer = XML_GetInputContext(parser_, &offset, &size);
+  const XML_Index buffer_start = XML_GetCurrentByteIndex(parser_) - offset;
+  const XML_Index end = XML_GetCurrentByteIndex(parser_) + XML_GetCurrentByteCount(parser_);
+  if (!buffer || document_type_start_ < buffer_start || end - buffer_start > size) {
+    return Stop("la declaración de tipo de documento no cabe en lo que se lee de una vez");
+  }
+  const std::string_view written(buffer + (document_type_start_ - buffer_start),
+                                 static_cast<std::size_t>(end - document_type_start_));
+  stack_.Append(tree_.NewValueNode(NodeKind::kDocumentType, AsUtf8(written, encoding_)));
 }
 
 void Builder::SkippedEntity(std::string_view name, bool parameter) {
@@ -325,7 +327,7 @@ void BuildTree(std::string bytes, const DetectedEncoding& encoding, std::string_
   if (!parser) throw LoadError("memoria insuficiente", {});
   ParserGuards guards(encoding);
   guards.Install(parser.get());
-  Builder builder(parser.get(), tree, guards, bytes.size(), unkept);
+  Builder builder(parser.get(), tree, guards, encoding.encoding, bytes.size(), unkept);
   builder.Install();
   tree.Reserve(bytes.size());
   // The document goes to the parser's buffer in as few pieces as it takes: the
