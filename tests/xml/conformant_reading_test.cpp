@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,10 @@ TEST(ConformantReading, TheResultOfSuchADocumentLoadsAgain) {
   }
   const Document again = Document::Load(RealFileSystem(), dir / "r.xml");
   EXPECT_EQ(again.List("AULAS")[0].Value(0), "1");
+  if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {
+    const std::string check = "xmllint --noout '" + (dir / "r.xml").string() + "' 2>/dev/null";
+    EXPECT_EQ(std::system(check.c_str()), 0);
+  }
 }
 
 }  // namespace
