@@ -167,7 +167,9 @@ TEST(ConformantReading, ValuesAreWhatXmlReads) {
       {"an internal entity",
        Materias("<!DOCTYPE SERVICIO [<!ENTITY centro \"IES Peña\">]>",
                 "<salida>k</salida><salida>&centro;</salida>"),
-       {"k", "IES Pe\xF1" "a"}},
+       {"k",
+        "IES Pe\xF1"
+        "a"}},
       {"an entity holding markup",
        Materias("<!DOCTYPE SERVICIO [<!ENTITY e \"<b>x</b> <i>y</i>\">]>",
                 "<salida>&e;</salida><salida>z</salida>"),
