@@ -1,5 +1,6 @@
 #include "xml/document.h"
 
+#include <optional>
 #include <vector>
 
 #include "text/error.h"
@@ -26,21 +27,28 @@ std::string_view KnownListName(std::string_view seq) {
   throw Error("La lista «" + std::string(seq) + "» no es una de las listas del documento");
 }
 
-bool IsElementNamed(const Tree& tree, NodeId node, std::string_view name) {
-  return tree.Kind(node) == NodeKind::kElement && tree.Name(node) == name;
+// Elements named as the lists' layout names them, compared by number.
+struct ListNames {
+  explicit ListNames(const Tree& tree)
+      : outputs(tree.FindName("SALIDAS")), list(tree.FindName("listasal")) {}
+  std::optional<std::uint32_t> outputs, list;
+};
+
+bool IsElementNamed(const Tree& tree, NodeId node, std::optional<std::uint32_t> name) {
+  return tree.Kind(node) == NodeKind::kElement && tree.NameId(node) == name;
 }
 
 // Calls `visit` with every list named `seq` under /SERVICIO/SALIDAS, in document
 // order, until it returns false.
 template <typename Visit>
-void ForEachList(const Tree& tree, std::string_view seq, Visit visit) {
+void ForEachList(const Tree& tree, const ListNames& names, std::string_view seq, Visit visit) {
   const NodeId root = tree.RootElement();
-  if (root == kNoNode || tree.Name(root) != "SERVICIO") return;
+  if (root == kNoNode || tree.Name(root) != "SERVICIO" || !names.list) return;
   for (NodeId outputs = tree.FirstChild(root); outputs != kNoNode;
        outputs = tree.NextSibling(outputs)) {
-    if (!IsElementNamed(tree, outputs, "SALIDAS")) continue;
+    if (!IsElementNamed(tree, outputs, names.outputs)) continue;
     for (NodeId list = tree.FirstChild(outputs); list != kNoNode; list = tree.NextSibling(list)) {
-      if (IsElementNamed(tree, list, "listasal") && tree.AttributeValue(list, "seq") == seq &&
+      if (IsElementNamed(tree, list, names.list) && tree.AttributeValue(list, "seq") == seq &&
           !visit(list)) {
         return;
       }
@@ -80,10 +88,11 @@ SourceList Document::List(std::string_view seq) const {
   const std::string_view name = KnownListName(seq);
   const Tree& tree = impl_->tree;
   std::vector<NodeId> records;
-  ForEachList(tree, name, [&](NodeId list) {
+  const ListNames names(tree);
+  ForEachList(tree, names, name, [&](NodeId list) {
     for (NodeId record = tree.FirstChild(list); record != kNoNode;
          record = tree.NextSibling(record)) {
-      if (IsElementNamed(tree, record, "listasal")) records.push_back(record);
+      if (IsElementNamed(tree, record, names.list)) records.push_back(record);
     }
     return true;
   });
@@ -92,7 +101,7 @@ SourceList Document::List(std::string_view seq) const {
 
 bool Document::HoldsList(std::string_view seq) const {
   bool found = false;
-  ForEachList(impl_->tree, seq, [&](NodeId) {
+  ForEachList(impl_->tree, ListNames(impl_->tree), seq, [&](NodeId) {
     found = true;
     return false;  // one is enough
   });

@@ -37,12 +37,20 @@ std::string AllText(const Tree& tree, NodeId node) {
 
 }  // namespace
 
+SourceList::SourceList(std::string_view name, const Tree& tree, std::vector<std::uint32_t> records)
+    : name_(name),
+      tree_(&tree),
+      records_(std::move(records)),
+      value_name_(tree.FindName("salida")) {}
+
 Record SourceList::operator[](std::size_t index) const {
   const Tree& tree = *tree_;
   Record record(name_, index + 1, tree);
   for (NodeId child = tree.FirstChild(records_.at(index)); child != kNoNode;
        child = tree.NextSibling(child)) {
-    if (tree.Kind(child) == NodeKind::kElement && tree.Name(child) == "salida") record.Add(child);
+    if (tree.Kind(child) == NodeKind::kElement && tree.NameId(child) == value_name_) {
+      record.Add(child);
+    }
   }
   return record;
 }

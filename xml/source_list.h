@@ -55,11 +55,11 @@ class SourceList {
 
  private:
   friend class Document;
-  SourceList(std::string_view name, const Tree& tree, std::vector<std::uint32_t> records)
-      : name_(name), tree_(&tree), records_(std::move(records)) {}
+  SourceList(std::string_view name, const Tree& tree, std::vector<std::uint32_t> records);
   std::string_view name_;
   const Tree* tree_;
   std::vector<std::uint32_t> records_;
+  std::optional<std::uint32_t> value_name_;  // the number of "salida" in the tree
 };
 
 }  // namespace tvb::xml

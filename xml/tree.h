@@ -86,6 +86,8 @@ class Tree {
   // The number that elements named `name` carry, for quick comparison.
   std::uint32_t NewElementName(std::string_view name) { return names_.Intern(name); }
   std::uint32_t NameId(NodeId node) const { return NameOf(node); }
+  // The number of an element name the document uses; nullopt for one it does not.
+  std::optional<std::uint32_t> FindName(std::string_view name) const { return names_.Find(name); }
   // Adds an attribute to `element`, the node made last; attributes keep their order.
   void AddAttribute(NodeId element, std::string_view name, std::string_view value);
   NodeId NewValueNode(NodeKind kind, std::string_view value);
