@@ -108,6 +108,7 @@ class Builder {
   std::string_view unkept_;   // the child of the root whose content is not kept
   bool root_started_ = false;
   std::size_t depth_ = 0;          // of the open elements, the root's being 1
+  bool skipping_ = false;          // inside the element not kept
   std::size_t skipped_depth_ = 0;  // of the open elements inside the one not kept
   bool in_document_type_ = false;
   bool has_document_type_ = false;
@@ -159,6 +160,7 @@ void Builder::InstallSkippingHandlers() {
           --b.skipped_depth_;
           return;
         }
+        b.skipping_ = false;
         b.InstallContentHandlers();
         Guarded(self, [](Builder& builder) { builder.EndElement(); });
       });
@@ -226,6 +228,7 @@ void Builder::StartElement(const XML_Char* name, const XML_Char** attributes) {
   stack_.Open(element, tree_.NameId(element) == value_name_);
   if (++depth_ == 2 && !unkept_.empty() && unkept_ == name) {
     unkept_ = {};  // only the first
+    skipping_ = true;
     InstallSkippingHandlers();
   }
 }
@@ -298,7 +301,9 @@ void Builder::SkippedEntity(std::string_view name, bool parameter) {
                 "», cuya declaración queda fuera de lo que se lee del documento");
   }
   // Declared nowhere, in a document type with parameter entities: a validity
-  // error, not a well-formedness one. The reference stays as written.
+  // error, not a well-formedness one. The reference stays as written, unless it
+  // lies in the content not kept.
+  if (skipping_) return;
   stack_.AppendReference(tree_.NewValueNode(NodeKind::kEntityReference, name));
 }
 
