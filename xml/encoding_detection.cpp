@@ -64,26 +64,17 @@ TextPosition PositionInDeclaration(std::string_view text, std::size_t offset) {
 // Refuses a high surrogate that no low one follows, and a low one alone: the
 // parser takes any unit after a high surrogate for its partner.
 void CheckSurrogates(std::string_view text, bool little_endian) {
-  auto unit = [&](std::size_t i) -> unsigned {
-    const auto lo = static_cast<unsigned char>(text[little_endian ? i : i + 1]);
-    const auto hi = static_cast<unsigned char>(text[little_endian ? i + 1 : i]);
-    return hi << 8 | lo;
-  };
   TextPosition at;
-  for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
-    const unsigned u = unit(i);
-    const bool high = u >= 0xD800 && u <= 0xDBFF;
-    if (high && i + 3 < text.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
-      i += 2;
-    } else if (u >= 0xD800 && u <= 0xDFFF) {
-      throw LoadError("secuencia UTF-16 no válida", at);
-    }
+  for (std::size_t i = 0; i + 1 < text.size();) {
+    const std::optional<char32_t> cp = NextUtf16CodePoint(text, i, little_endian);
+    if (!cp) throw LoadError("secuencia UTF-16 no válida", at);
+    std::size_t next = i;
     const bool line_break =
-        u == '\n' || (u == '\r' && (i + 3 >= text.size() || unit(i + 2) != '\n'));
+        *cp == '\n' || (*cp == '\r' && NextUtf16CodePoint(text, next, little_endian) != U'\n');
     if (line_break) {
       ++at.line;
       at.column = 1;
-    } else if (u != '\r') {
+    } else if (*cp != '\r') {
       ++at.column;
     }
   }

@@ -8,6 +8,7 @@
 #include "text/ansi.h"
 #include "text/utf8.h"
 #include "xml/characters.h"
+#include "xml/encodings.h"
 
 namespace tvb::xml {
 namespace {
@@ -85,18 +86,8 @@ std::optional<char32_t> CharacterAt(std::string_view at, Encoding encoding) {
     }
     case Encoding::kUtf16LE:
     case Encoding::kUtf16BE: {
-      const bool le = encoding == Encoding::kUtf16LE;
-      auto unit = [&](std::size_t i) -> char32_t {
-        if (i + 1 >= at.size()) return 0xFFFFFFFF;
-        const auto lo = static_cast<unsigned char>(at[le ? i : i + 1]);
-        const auto hi = static_cast<unsigned char>(at[le ? i + 1 : i]);
-        return static_cast<char32_t>(hi << 8 | lo);
-      };
-      const char32_t first = unit(0), second = unit(2);
-      if (first == 0xFFFFFFFF) return std::nullopt;
-      if (first < 0xD800 || first > 0xDFFF) return first;
-      if (first > 0xDBFF || second < 0xDC00 || second > 0xDFFF) return std::nullopt;
-      return 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00);
+      std::size_t i = 0;
+      return NextUtf16CodePoint(at, i, encoding == Encoding::kUtf16LE);
     }
     case Encoding::kLatin1:
       return static_cast<unsigned char>(at[0]);
