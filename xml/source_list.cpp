@@ -30,9 +30,50 @@ std::string AllText(const Tree& tree, NodeId node) {
   return text;
 }
 
-[[noreturn]] void FailMissing(std::string_view list, std::size_t record, std::size_t position) {
+// What the value at `position` of a record of `list` is, for the user.
+std::string_view Meaning(std::string_view list, std::size_t position) {
+  struct Entry {
+    std::string_view list;
+    std::size_t position;
+    std::string_view meaning;
+  };
+  static constexpr Entry kMeanings[] = {
+      {"MATERIAS", 0, "clave de la materia"},
+      {"MATERIAS", 1, "nombre de la materia"},
+      {"MATERIAS", 2, "código de la materia"},
+      {"MATERIAS", 3, "clave del curso"},
+      {"MATERIAS", 4, "minutos semanales"},
+      {"TAREAS", 0, "clave de la tarea"},
+      {"TAREAS", 1, "nombre de la tarea"},
+      {"TAREAS", 2, "código de la tarea"},
+      {"PROFESORES", 0, "clave del empleado"},
+      {"PROFESORES", 1, "fecha de toma de posesión"},
+      {"PROFESORES", 2, "nombre del profesor"},
+      {"PROFESORES", 3, "abreviatura del profesor"},
+      {"AULAS", 0, "clave del aula"},
+      {"AULAS", 1, "nombre del aula"},
+      {"AULAS", 2, "abreviatura del aula"},
+      {"CURSOS", 0, "clave del curso"},
+      {"CURSOS", 3, "nivel"},
+      {"CURSOS", 4, "curso"},
+      {"GRUPOS", 0, "clave del grupo"},
+      {"GRUPOS", 1, "nombre del grupo"},
+      {"GRUPOS", 2, "clave del curso"},
+  };
+  for (const Entry& entry : kMeanings) {
+    if (entry.list == list && entry.position == position) return entry.meaning;
+  }
+  return "";
+}
+
+// Values are counted from 1 for the user: the first value node is value 1.
+[[noreturn]] void FailMissing(std::string_view list, std::size_t record, std::size_t position,
+                              std::size_t count) {
+  const std::string_view meaning = Meaning(list, position);
   throw Error("Al registro " + std::to_string(record) + " de la lista " + std::string(list) +
-              " le falta el valor de la posición " + std::to_string(position));
+              " le falta el valor " + std::to_string(position + 1) +
+              (meaning.empty() ? "" : " (" + std::string(meaning) + ")") + ": tiene " +
+              std::to_string(count) + (count == 1 ? " valor" : " valores"));
 }
 
 }  // namespace
@@ -65,7 +106,7 @@ void Record::Add(std::uint32_t value) {
 }
 
 std::uint32_t Record::ValueNode(std::size_t position) const {
-  if (position >= count_) FailMissing(list_, number_, position);
+  if (position >= count_) FailMissing(list_, number_, position, count_);
   return position < kInPlace ? first_values_[position] : further_values_[position - kInPlace];
 }
 

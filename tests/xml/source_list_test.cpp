@@ -169,7 +169,8 @@ TEST(SourceList, MissingPositionNamesListRecordAndPosition) {
       ADD_FAILURE() << "read a missing position";
     } catch (const Error& e) {
       EXPECT_STREQ(e.what(),
-                   "Al registro 3 de la lista MATERIAS le falta el valor de la posición 4");
+                   "Al registro 3 de la lista MATERIAS le falta el valor 5 (minutos semanales): "
+                   "tiene 3 valores");
     }
   }
 }
