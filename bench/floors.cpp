@@ -1,20 +1,18 @@
 #include "bench/floors.h"
 
+#include <expat.h>
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <pugixml.hpp>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 
 namespace tvb::bench {
 namespace {
 
-// The options the tool loads with, so that both parse the same nodes.
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration |
-                                   pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype;
 constexpr std::size_t kChunk = 1 << 16;
 
 struct CloseFile {
@@ -44,26 +42,34 @@ Duration Measured(Work work) {
           ProcessorSeconds() - cpu};
 }
 
+std::string ReadWhole(const Path& path) {
+  std::string bytes;
+  const File file = OpenFile(path, "rb");
+  char buffer[kChunk];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;) {
+    bytes.append(buffer, n);
+  }
+  if (bytes.empty()) throw std::runtime_error(path.string() + " está vacío");
+  return bytes;
+}
+
+// What a conformant reading of the document cannot avoid: reading its bytes and
+// expat's check that they are well-formed, with no handler set.
 Duration LoadDocument(const Path& document) {
-  pugi::xml_document tree;
   return Measured([&] {
-    if (!tree.load_file(document.c_str(), kParseOptions, pugi::encoding_auto)) {
-      throw std::runtime_error("pugixml no pudo cargar " + document.string());
+    const std::string bytes = ReadWhole(document);
+    const std::unique_ptr<std::remove_pointer_t<XML_Parser>, void (*)(XML_Parser)> parser(
+        XML_ParserCreate(nullptr), XML_ParserFree);
+    if (XML_Parse(parser.get(), bytes.data(), static_cast<int>(bytes.size()), XML_TRUE) !=
+        XML_STATUS_OK) {
+      throw std::runtime_error("expat no pudo leer " + document.string() + ": " +
+                               XML_ErrorString(XML_GetErrorCode(parser.get())));
     }
   });
 }
 
 Duration ReadBytes(const Path& path) {
-  std::string bytes;
-  const Duration seconds = Measured([&] {
-    const File file = OpenFile(path, "rb");
-    char buffer[kChunk];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;) {
-      bytes.append(buffer, n);
-    }
-  });
-  if (bytes.empty()) throw std::runtime_error(path.string() + " está vacío");
-  return seconds;
+  return Measured([&] { ReadWhole(path); });
 }
 
 Duration WriteBytes(const Path& scratch_dir, std::uint64_t count) {

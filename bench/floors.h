@@ -1,11 +1,12 @@
 // The floor of a run: the least work the machine must do for it, timed part by
 // part in this process on the same files.
 //
-// Export: load the source document with pugixml alone, then write as many bytes
-// as the seven tables have with plain buffered writes.
-// Import: read the solved timetable's bytes, load the source document with
-// pugixml alone, then write as many bytes as the result document has with plain
-// buffered writes.
+// Export: read the source document and check it with expat alone (no handlers:
+// what a conformant reading cannot avoid), then write as many bytes as the seven
+// tables have with plain buffered writes.
+// Import: read the solved timetable's bytes, read and check the source document
+// with expat alone, then write as many bytes as the result document has with
+// plain buffered writes.
 //
 // Writes go to a scratch file in the table directory (the same file system as
 // the run's) and are not synced; the file is removed after the timing.

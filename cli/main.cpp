@@ -4,6 +4,7 @@
 //   transvb exportar ARCHIVO.xml [--tablas DIR] [--informe ARCHIVO]
 //   transvb importar ARCHIVO.xml [--tablas DIR] [--informe ARCHIVO]
 //   transvb comprobar ARCHIVO.xml [--tablas DIR] [--informe ARCHIVO]
+//   transvb deshacer [--tablas DIR] [--informe ARCHIVO]
 //
 // The run's report goes to standard output, errors to standard error.
 // Exit status: 0 done, 1 the run failed, 2 bad usage.
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "export/export_run.h"
+#include "export/undo_run.h"
 #include "files/console.h"
 #include "files/file_system.h"
 #include "files/path_text.h"
@@ -31,12 +33,15 @@ constexpr const char* kUsage =
     "Uso: transvb exportar ARCHIVO.xml [--tablas DIR] [--informe ARCHIVO]\n"
     "     transvb importar ARCHIVO.xml [--tablas DIR] [--informe ARCHIVO]\n"
     "     transvb comprobar ARCHIVO.xml [--tablas DIR] [--informe ARCHIVO]\n"
+    "     transvb deshacer [--tablas DIR] [--informe ARCHIVO]\n"
     "\n"
     "exportar   convierte el documento de Brivo en las tablas de Vestrano\n"
     "importar   convierte el horario resuelto (SOLUC) en el documento de resultado,\n"
     "           que se guarda junto al documento como ResultadoTovira<nombre>\n"
     "comprobar  hace la exportación sin escribir nada: muestra lo que haría, o el\n"
     "           error que la pararía (estado 0 si exportaría, 1 si no)\n"
+    "deshacer   vuelve a poner las tablas que reemplazó la última exportación (o el\n"
+    "           último deshacer); guarda las que quita, así que repetirlo vuelve atrás\n"
     "\n"
     "--tablas DIR       carpeta de las tablas; por omisión $VTEMP_DIR, o C:\\VTEMP\n"
     "                   (dentro de Wine: $WINEPREFIX/drive_c/VTEMP, ~/.wine por omisión)\n"
@@ -45,7 +50,7 @@ constexpr const char* kUsage =
     "--version          muestra la versión\n";
 
 struct Command {
-  std::string mode;  // "exportar", "importar" or "comprobar"
+  std::string mode;  // "exportar", "importar", "comprobar" or "deshacer"
   tvb::Path document;
   std::optional<tvb::Path> tables;
   std::optional<tvb::Path> report_file;
@@ -64,6 +69,10 @@ struct Report {
 
 Report RunCommand(const Command& command, const tvb::Path& tables) {
   tvb::FileSystem& fs = tvb::RealFileSystem();
+  if (command.mode == "deshacer") {
+    const std::string text = tvb::DescribeUndo(tvb::DeshacerExportacion(fs, tables), tables);
+    return {text, text};
+  }
   if (command.mode == "importar") {
     const tvb::ImportReport report = tvb::ImportarDocumento(fs, command.document, tables);
     return {tvb::DescribeImport(report, tvb::Detail::kSummary),
@@ -101,8 +110,9 @@ int Run(const Command& command) {
   if (command.report_file) {
     try {
       tvb::WriteFileAtomically(tvb::RealFileSystem(), *command.report_file, report.full + ending);
-    } catch (const tvb::Error& e) {
-      std::cerr << "No se pudo guardar el informe: " << e.what() << "\n";
+    } catch (const tvb::FileError& e) {
+      std::cerr << "No se pudo guardar el informe " << tvb::ShowPath(*command.report_file) << ": "
+                << e.cause() << "\n";
       return kFailed;
     }
     std::cout << "Informe completo en " << tvb::ShowPath(*command.report_file) << "\n";
@@ -133,8 +143,13 @@ int Main(const std::vector<std::string>& args) {
       positional.push_back(args[i]);
     }
   }
-  if (positional.size() != 2) return BadUsage("se esperan un modo y un archivo");
+  if (positional.empty()) return BadUsage("se esperan un modo y un archivo");
   command.mode = tvb::AsciiLower(positional[0]);
+  if (command.mode == "deshacer") {
+    if (positional.size() != 1) return BadUsage("deshacer no lleva archivo");
+    return Run(command);
+  }
+  if (positional.size() != 2) return BadUsage("se esperan un modo y un archivo");
   if (command.mode != "exportar" && command.mode != "importar" && command.mode != "comprobar") {
     return BadUsage("modo desconocido " + positional[0]);
   }

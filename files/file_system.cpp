@@ -3,6 +3,7 @@
 #include "files/file_system.h"
 
 #include <random>
+#include <system_error>
 
 #include "files/path_text.h"
 #include "files/platform.h"
@@ -15,6 +16,17 @@ void RemoveQuietly(FileSystem& fs, const Path& path) {
     fs.Remove(path);
   } catch (const Error&) {
     // The file stays behind; nothing more can be done here.
+  }
+}
+
+void FileSystem::MakeDirectory(const Path& dir) {
+  std::error_code error;
+  std::filesystem::create_directory(dir, error);
+  if (!error && !std::filesystem::is_directory(dir, error)) {
+    error = std::make_error_code(std::errc::not_a_directory);
+  }
+  if (error) {
+    throw FileError("No se pudo crear la carpeta " + ShowPath(dir) + ": " + error.message());
   }
 }
 
@@ -48,20 +60,91 @@ Path TemporaryPathFor(const Path& target) {
                 FileNameUtf8(target) + "." + tag + std::string(kTemporarySuffix));
 }
 
+namespace {
+
+// Whether `text` is a number as TemporaryPathFor writes one: decimal digits.
+bool IsDecimal(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace
+
+std::optional<std::string> TemporaryTarget(std::string_view name) {
+  if (!name.ends_with(kTemporarySuffix)) return std::nullopt;
+  name.remove_suffix(kTemporarySuffix.size());
+  const std::size_t tag = name.rfind('.');
+  if (tag == std::string_view::npos || tag == 0) return std::nullopt;
+  const std::string_view numbers = name.substr(tag + 1);
+  const std::size_t dash = numbers.find('-');
+  if (dash == std::string_view::npos || !IsDecimal(numbers.substr(0, dash)) ||
+      !IsDecimal(numbers.substr(dash + 1))) {
+    return std::nullopt;
+  }
+  return std::string(name.substr(0, tag));
+}
+
+std::string ShowFile(const Path& path) {
+  if (const std::optional<std::string> target = TemporaryTarget(FileNameUtf8(path))) {
+    return ShowPath(PathIn(path.parent_path(), *target));
+  }
+  return ShowPath(path);
+}
+
+FileError OperationFailed(std::string_view what, const Path& path, const std::string& cause) {
+  return FileError("No se pudo " + std::string(what) + " " + ShowFile(path) + ": " + cause, cause);
+}
+
+namespace {
+
+// An error of the atomic file, told as the saving of `target` failing: the
+// temporary is the tool's business, not the user's.
+[[noreturn]] void FailSaving(const Path& target, const FileError& error) {
+  const std::string message = "No se pudo guardar " + ShowPath(target) + ": " + error.cause();
+  if (dynamic_cast<const FileBusyError*>(&error) != nullptr) {
+    throw FileBusyError(message + " (ciérrelo en ese programa y vuelva a intentarlo)",
+                        error.cause());
+  }
+  throw FileError(message, error.cause());
+}
+
+}  // namespace
+
 AtomicFile::AtomicFile(FileSystem& fs, Path target)
     : fs_(fs), target_(std::move(target)), temporary_(TemporaryPathFor(target_)) {
-  file_ = fs_.Create(temporary_);
+  try {
+    file_ = fs_.Create(temporary_);
+  } catch (const FileError& error) {
+    FailSaving(target_, error);
+  }
 }
 
 AtomicFile::~AtomicFile() {
   if (committed_) return;
   file_.reset();
   RemoveQuietly(fs_, temporary_);
+  held_.reset();
+}
+
+void AtomicFile::Write(std::string_view bytes) {
+  try {
+    file_->Write(bytes);
+  } catch (const FileError& error) {
+    FailSaving(target_, error);
+  }
 }
 
 void AtomicFile::Commit() {
-  file_->Sync();
-  file_->Close();
+  try {
+    Replace();
+  } catch (const FileError& error) {
+    FailSaving(target_, error);
+  }
+}
+
+void AtomicFile::Replace() {
+  // Held until in place: nothing else can take or remove it in between.
+  held_ = file_->Finish();
+  file_.reset();
   const Path dir = target_.parent_path().empty() ? Path(".") : target_.parent_path();
   // The earlier file keeps a second name until the new one is durably in place,
   // so that a failure at any step can put it back. Without hard links it is
@@ -78,10 +161,12 @@ void AtomicFile::Commit() {
     renamed = true;
     fs_.SyncDirectory(dir);
   } catch (const Error&) {
+    held_.reset();  // Windows puts nothing back over a file that is open
     PutBack(renamed, earlier);
     throw;
   }
   committed_ = true;
+  held_.reset();
   if (earlier) RemoveQuietly(fs_, *earlier);
 }
 

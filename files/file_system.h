@@ -17,6 +17,10 @@
 // takes its name away only when the last handle closes: callers move an old file
 // aside before putting another under its name, and never reuse a removed name
 // while they hold the file.
+//
+// Only regular files are read or held: a folder, a named pipe or a device under
+// a file's name is an error naming it, found without waiting and without reading
+// a byte of it. A file is read up to the size it had when opened.
 #pragma once
 
 #include <filesystem>
@@ -24,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "text/error.h"
@@ -33,9 +38,18 @@ namespace tvb {
 using Path = std::filesystem::path;
 
 // A file or directory operation failed; the message names the path and the cause.
+// The cause alone ("no queda espacio en el disco") is kept for callers that name
+// the file in their own words (a table, the result file).
 class FileError : public Error {
  public:
-  using Error::Error;
+  // A message that says it all; its cause is the whole message.
+  explicit FileError(const std::string& message) : Error(message), cause_(message) {}
+  FileError(const std::string& message, std::string cause)
+      : Error(message), cause_(std::move(cause)) {}
+  const std::string& cause() const { return cause_; }
+
+ private:
+  std::string cause_;
 };
 
 // The file is held (locked) by another process.
@@ -44,8 +58,29 @@ class FileBusyError : public FileError {
   using FileError::FileError;
 };
 
-// A new file being written. It is locked from creation until it is closed or
-// destroyed; destroying it without Close() closes it and ignores errors.
+// What is under the name is no regular file (a folder, a named pipe, a device):
+// it is never read nor held, as reading it could wait for ever or never end.
+class NotARegularFileError : public FileError {
+ public:
+  using FileError::FileError;
+};
+
+// An existing file held open under an exclusive lock until destroyed.
+class HeldFile {
+ public:
+  virtual ~HeldFile() = default;
+  // The whole contents, read through the held descriptor: as many bytes as the
+  // file had when this read began.
+  virtual std::string ReadAll() = 0;
+  // Removes the file from its directory, where its name still shows this file
+  // (a file that took the name meanwhile stays). On Windows the name goes when
+  // the hold is let go.
+  virtual void Remove() = 0;
+};
+
+// A new file being written. It is held from creation, as a HeldFile is, until it
+// is closed, finished or destroyed; destroying it without Close() closes it and
+// ignores errors.
 class OutputFile {
  public:
   virtual ~OutputFile() = default;
@@ -53,26 +88,26 @@ class OutputFile {
   // Writes buffered bytes and makes them durable (fsync, FlushFileBuffers).
   virtual void Sync() = 0;
   virtual void Close() = 0;
-};
-
-// An existing file held open under an exclusive lock until destroyed.
-class HeldFile {
- public:
-  virtual ~HeldFile() = default;
-  // The whole contents, read through the held descriptor.
-  virtual std::string ReadAll() = 0;
+  // Syncs, and hands the file over still held: the same descriptor and lock, so
+  // that no other process can take or remove it in between. The OutputFile is
+  // spent.
+  virtual std::unique_ptr<HeldFile> Finish() = 0;
 };
 
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
+  // Whether a regular file is there (not a folder, pipe or device).
   virtual bool Exists(const Path& path) = 0;
   virtual bool IsDirectory(const Path& path) = 0;
+  // The whole file, as many bytes as it had when opened. Opening never waits:
+  // anything but a regular file is a NotARegularFileError.
   virtual std::string ReadAll(const Path& path) = 0;
-  // Throws FileBusyError when another process holds the file.
+  // Throws FileBusyError when another process holds the file, and
+  // NotARegularFileError, never waiting, for anything but a regular file.
   virtual std::unique_ptr<HeldFile> Hold(const Path& path) = 0;
-  // Creates a new file; fails if it exists.
+  // Creates a new file, held from the moment it has its name; fails if it exists.
   virtual std::unique_ptr<OutputFile> Create(const Path& path) = 0;
   // Replaces `to` atomically where it exists (on Windows only when no process
   // has `to` open). A held file can be renamed: the hold follows it.
@@ -88,8 +123,12 @@ class FileSystem {
   // renames are written through, and this does nothing there.
   virtual void SyncDirectory(const Path& dir) = 0;
   // True when some live process holds the file (its lock; on Windows also an
-  // open that keeps it from being held here).
+  // open that keeps it from being held here). A probe for tests and diagnostics:
+  // it takes the lock for a moment, so another run could find the file held
+  // meanwhile; the runs never decide by it, they hold.
   virtual bool IsHeld(const Path& path) = 0;
+  // Creates the directory `dir` where it does not exist yet.
+  virtual void MakeDirectory(const Path& dir);
 };
 
 FileSystem& RealFileSystem();
@@ -102,14 +141,29 @@ std::optional<Path> FindIgnoringCase(FileSystem& fs, const Path& dir, std::strin
 // Every entry of `dir` whose name equals `name` without regard to ASCII letter case.
 std::vector<Path> FindAllIgnoringCase(FileSystem& fs, const Path& dir, std::string_view name);
 
-// The name of a fresh temporary file beside `target`, ending in kTemporarySuffix.
+// The name of a fresh temporary file beside `target`, ending in kTemporarySuffix:
+// "ASIGT.DBF.<process>-<number>.tvbtmp".
 Path TemporaryPathFor(const Path& target);
 inline constexpr std::string_view kTemporarySuffix = ".tvbtmp";
 
+// The name of the file that the temporary named `name` stands for ("ASIGT.DBF"
+// for "ASIGT.DBF.12-345.tvbtmp"); nullopt when TemporaryPathFor never makes
+// such a name.
+std::optional<std::string> TemporaryTarget(std::string_view name);
+
+// How messages show `path`: as ShowPath does, and a temporary as the file it
+// stands for, the only one the user knows.
+std::string ShowFile(const Path& path);
+
+// The error of operation `what` ("abrir", "escribir") on `path` that failed for
+// `cause`: "No se pudo escribir «C:\VTEMP\ASIGT.DBF»: no queda espacio en el disco".
+FileError OperationFailed(std::string_view what, const Path& path, const std::string& cause);
+
 // A file that replaces `target` whole or not at all: bytes go to a temporary file
-// beside it, and Commit() syncs it and renames it over `target`. Destroyed without
-// Commit(), or when Commit() fails at any step, the temporary is removed and
-// `target` is as before.
+// beside it, held from its creation, and Commit() syncs it and renames it over
+// `target`. Destroyed without Commit(), or when Commit() fails at any step, the
+// temporary is removed and `target` is as before. Errors name `target` ("No se
+// pudo guardar «…»"), never the temporary.
 class AtomicFile {
  public:
   AtomicFile(FileSystem& fs, Path target);
@@ -117,18 +171,20 @@ class AtomicFile {
   AtomicFile& operator=(const AtomicFile&) = delete;
   ~AtomicFile();
 
-  void Write(std::string_view bytes) { file_->Write(bytes); }
+  void Write(std::string_view bytes);
   void Commit();
   const Path& temporary() const { return temporary_; }
 
  private:
+  void Replace();
   // After a failed commit: the earlier file back in place, its backup name gone.
   void PutBack(bool renamed, const std::optional<Path>& earlier);
 
   FileSystem& fs_;
   Path target_;
   Path temporary_;
-  std::unique_ptr<OutputFile> file_;
+  std::unique_ptr<OutputFile> file_;  // while written
+  std::unique_ptr<HeldFile> held_;    // from the sync until it is in place
   bool committed_ = false;
 };
 

@@ -1,6 +1,7 @@
 // The file layer on POSIX systems: open/read/write/fsync/rename/link/unlink on
 // byte paths, and a hold is an exclusive flock on an open descriptor.
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,7 +49,7 @@ std::string Cause() {
 }
 
 [[noreturn]] void Fail(const std::string& what, const Path& path) {
-  throw FileError("No se pudo " + what + " " + ShowPath(path) + ": " + Cause());
+  throw OperationFailed(what, path, Cause());
 }
 
 bool LockOrBusy(int fd, const Path& path) {
@@ -57,37 +58,60 @@ bool LockOrBusy(int fd, const Path& path) {
   Fail("bloquear", path);
 }
 
-// Reads from the current offset to the end into one buffer sized by fstat, so
-// that a large file is copied once; a file that grows meanwhile is still read whole.
+// Whether `path` still names the file open as `fd`.
+bool StillNamed(int fd, const Path& path) {
+  struct stat open {};
+  struct stat named {};
+  return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// Opens `path` for reading without waiting (a named pipe with no writer would
+// keep a plain open waiting), and only when it is a regular file.
+Descriptor OpenRegular(const Path& path) {
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat st {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) Fail("abrir", path);
+  if (!S_ISREG(st.st_mode)) {
+    const std::string cause =
+        S_ISDIR(st.st_mode) ? "es una carpeta, no un archivo" : "no es un archivo normal";
+    throw NotARegularFileError("No se pudo abrir " + ShowFile(path) + ": " + cause, cause);
+  }
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) Fail("abrir", path);
+  return fd;
+}
+
+// Reads the file from its start, as many bytes as it has now, into one buffer:
+// a large file is copied once, and one that grows meanwhile is read up to the
+// size it had.
 std::string ReadDescriptor(int fd, const Path& path) {
   struct stat st {};
-  const off_t at = ::lseek(fd, 0, SEEK_CUR);
-  const bool sized = ::fstat(fd, &st) == 0 && at >= 0 && st.st_size > at;
-  // One byte more than expected, so that the end is seen without growing.
-  const std::size_t expected = sized ? static_cast<std::size_t>(st.st_size - at) + 1 : 1 << 16;
+  if (::fstat(fd, &st) != 0) Fail("leer", path);
+  const auto size = static_cast<std::size_t>(st.st_size);
   std::string out;
-  out.reserve(expected);
-  PreferLargePages(out.data(), expected);
-  out.resize(expected);
-  std::size_t size = 0;
-  for (;;) {
-    if (size == out.size()) out.resize(out.size() * 2);
-    const ssize_t n = ::read(fd, out.data() + size, out.size() - size);
+  out.reserve(size);
+  PreferLargePages(out.data(), size);
+  out.resize(size);
+  std::size_t filled = 0;
+  while (filled < size) {
+    const ssize_t n = ::pread(fd, out.data() + filled, size - filled, static_cast<off_t>(filled));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) Fail("leer", path);
-    if (n == 0) break;
-    size += static_cast<std::size_t>(n);
+    if (n == 0) break;  // shrunk meanwhile
+    filled += static_cast<std::size_t>(n);
   }
-  out.resize(size);
+  out.resize(filled);
   return out;
 }
 
 class PosixHeldFile : public HeldFile {
  public:
   PosixHeldFile(int fd, Path path) : fd_(fd), path_(std::move(path)) {}
-  std::string ReadAll() override {
-    if (::lseek(fd_.get(), 0, SEEK_SET) < 0) Fail("leer", path_);
-    return ReadDescriptor(fd_.get(), path_);
+  std::string ReadAll() override { return ReadDescriptor(fd_.get(), path_); }
+  void Remove() override {
+    if (!StillNamed(fd_.get(), path_)) return;
+    if (::unlink(path_.c_str()) != 0 && errno != ENOENT) Fail("borrar", path_);
   }
 
  private:
@@ -115,6 +139,12 @@ class PosixOutputFile : public OutputFile {
   void Close() override {
     Flush();
     if (!fd_.Reset()) Fail("cerrar", path_);
+  }
+  std::unique_ptr<HeldFile> Finish() override {
+    Sync();
+    auto held = std::make_unique<PosixHeldFile>(fd_.get(), path_);
+    static_cast<void>(fd_.Release());
+    return held;
   }
 
  private:
@@ -152,6 +182,11 @@ class PosixOutputFile : public OutputFile {
   off_t written_back_ = 0;  // bytes whose write-back was asked for
 };
 
+// A new file has its name a moment before its lock. Another run's clean-up that
+// takes it for a stale temporary in that moment removes it: then the name is
+// made again, once that run has let go of the file it took.
+constexpr int kCreateAttempts = 1000;
+
 class PosixFileSystem : public FileSystem {
  public:
   bool Exists(const Path& path) override {
@@ -163,27 +198,35 @@ class PosixFileSystem : public FileSystem {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   }
   std::string ReadAll(const Path& path) override {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) Fail("abrir", path);
+    const Descriptor fd = OpenRegular(path);
     return ReadDescriptor(fd.get(), path);
   }
   std::unique_ptr<HeldFile> Hold(const Path& path) override {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) Fail("abrir", path);
+    Descriptor fd = OpenRegular(path);
     if (!LockOrBusy(fd.get(), path)) {
-      throw FileBusyError("El archivo " + ShowPath(path) + " está en uso por otro programa");
+      throw FileBusyError("El archivo " + ShowFile(path) + " está en uso por otro programa",
+                          "está en uso por otro programa");
     }
     auto held = std::make_unique<PosixHeldFile>(fd.get(), path);
     static_cast<void>(fd.Release());
     return held;
   }
   std::unique_ptr<OutputFile> Create(const Path& path) override {
-    Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-    if (fd.get() < 0) Fail("crear", path);
-    if (!LockOrBusy(fd.get(), path)) Fail("bloquear", path);
-    auto file = std::make_unique<PosixOutputFile>(fd.get(), path);
-    static_cast<void>(fd.Release());
-    return file;
+    for (int attempt = 1;; ++attempt) {
+      Descriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+      if (fd.get() >= 0 && LockOrBusy(fd.get(), path) && StillNamed(fd.get(), path)) {
+        auto file = std::make_unique<PosixOutputFile>(fd.get(), path);
+        static_cast<void>(fd.Release());
+        return file;
+      }
+      // A name that exists at the first try is the caller's error; at a later
+      // one it is the file taken, which the other run is still removing.
+      if (fd.get() < 0 && (attempt == 1 || errno != EEXIST)) Fail("crear", path);
+      if (attempt == kCreateAttempts) {
+        throw OperationFailed("crear", path, "otro proceso lo quita cada vez");
+      }
+      ::sched_yield();
+    }
   }
   void Rename(const Path& from, const Path& to) override {
     if (::rename(from.c_str(), to.c_str()) != 0) Fail("renombrar", from);
@@ -213,9 +256,12 @@ class PosixFileSystem : public FileSystem {
     if (fd.get() < 0 || ::fsync(fd.get()) != 0) Fail("sincronizar la carpeta", dir);
   }
   bool IsHeld(const Path& path) override {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return false;
-    return !LockOrBusy(fd.get(), path);
+    try {
+      const Descriptor fd = OpenRegular(path);
+      return !LockOrBusy(fd.get(), path);
+    } catch (const FileError&) {
+      return false;
+    }
   }
 };
 

@@ -129,12 +129,39 @@ std::string Cause(DWORD code, const Path& path) {
   }
 }
 
+bool IsInUse(DWORD code) { return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION; }
+
+// A file that another program has open is a FileBusyError, whatever the call.
 [[noreturn]] void Fail(const std::string& what, const Path& path, DWORD code) {
-  throw FileError("No se pudo " + what + " " + ShowPath(path) + ": " + Cause(code, path));
+  const FileError error = OperationFailed(what, path, Cause(code, path));
+  if (IsInUse(code)) throw FileBusyError(error.what(), error.cause());
+  throw error;
 }
 
 FileBusyError InUse(const Path& path) {
-  return FileBusyError("El archivo " + ShowPath(path) + " está en uso por otro programa");
+  return FileBusyError("El archivo " + ShowFile(path) + " está en uso por otro programa",
+                       "está en uso por otro programa");
+}
+
+[[noreturn]] void FailNotRegular(const Path& path, bool folder) {
+  const std::string cause = folder ? "es una carpeta, no un archivo" : "no es un archivo normal";
+  throw NotARegularFileError("No se pudo abrir " + ShowFile(path) + ": " + cause, cause);
+}
+
+// Refuses an open file that is no regular file on disk: a device, a pipe or a
+// folder (which opens only when asked for specially).
+void RequireRegular(HANDLE handle, const Path& path) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileType(handle) != FILE_TYPE_DISK) FailNotRegular(path, false);
+  if (!GetFileInformationByHandle(handle, &info)) Fail("abrir", path, GetLastError());
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) FailNotRegular(path, true);
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) != 0) FailNotRegular(path, false);
+}
+
+// A failed open of `path` for `code`: a folder is refused as no regular file.
+[[noreturn]] void FailOpening(const Path& path, DWORD code) {
+  if (code == ERROR_ACCESS_DENIED && IsDirectoryAt(path)) FailNotRegular(path, true);
+  Fail("abrir", path, code);
 }
 
 // A handle owned by one object and closed when it goes away.
@@ -201,6 +228,8 @@ Handle OpenForHolding(const Path& path, DWORD& error) {
 class HoldingHandle {
  public:
   explicit HoldingHandle(Handle handle) : handle_(std::move(handle)) {}
+  HoldingHandle(HoldingHandle&& other) noexcept
+      : handle_(std::move(other.handle_)), locked_(std::exchange(other.locked_, false)) {}
   HoldingHandle(const HoldingHandle&) = delete;
   HoldingHandle& operator=(const HoldingHandle&) = delete;
   ~HoldingHandle() { Unlock(); }
@@ -241,26 +270,22 @@ class HoldingHandle {
   bool locked_ = false;
 };
 
-// Reads from the current position to the end into one buffer sized from the
-// file's size; a file that grows meanwhile is still read whole.
+// Reads the file from its start, as many bytes as it has now, into one buffer:
+// one that grows meanwhile is read up to the size it had.
 std::string ReadHandle(HANDLE handle, const Path& path) {
   LARGE_INTEGER size{};
-  LARGE_INTEGER at{};
-  const bool sized = GetFileSizeEx(handle, &size) &&
-                     SetFilePointerEx(handle, {}, &at, FILE_CURRENT) && size.QuadPart > at.QuadPart;
-  // One byte more than expected, so that the end is seen without growing.
-  const std::size_t expected =
-      sized ? static_cast<std::size_t>(size.QuadPart - at.QuadPart) + 1 : std::size_t{1} << 16;
-  std::string out(expected, '\0');
+  if (!GetFileSizeEx(handle, &size) || !SetFilePointerEx(handle, {}, nullptr, FILE_BEGIN)) {
+    Fail("leer", path, GetLastError());
+  }
+  std::string out(static_cast<std::size_t>(size.QuadPart), '\0');
   std::size_t filled = 0;
-  for (;;) {
-    if (filled == out.size()) out.resize(out.size() * 2);
+  while (filled < out.size()) {
     const auto wanted = static_cast<DWORD>(std::min(out.size() - filled, kLargestTransfer));
     DWORD n = 0;
     if (!ReadFile(handle, out.data() + filled, wanted, &n, nullptr)) {
       Fail("leer", path, GetLastError());
     }
-    if (n == 0) break;
+    if (n == 0) break;  // shrunk meanwhile
     filled += n;
   }
   out.resize(filled);
@@ -269,13 +294,17 @@ std::string ReadHandle(HANDLE handle, const Path& path) {
 
 class WindowsHeldFile : public HeldFile {
  public:
-  WindowsHeldFile(Handle handle, Path path) : file_(std::move(handle)), path_(std::move(path)) {}
+  WindowsHeldFile(HoldingHandle file, Path path) : file_(std::move(file)), path_(std::move(path)) {}
   bool TryLock() { return file_.TryLock(path_); }
-  std::string ReadAll() override {
-    if (!SetFilePointerEx(file_.get(), {}, nullptr, FILE_BEGIN)) {
-      Fail("leer", path_, GetLastError());
+  std::string ReadAll() override { return ReadHandle(file_.get(), path_); }
+  // Marks this very file for deletion through its handle: no name is looked up.
+  void Remove() override {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    if (!SetFileInformationByHandle(file_.get(), FileDispositionInfo, &disposition,
+                                    sizeof disposition)) {
+      Fail("borrar", path_, GetLastError());
     }
-    return ReadHandle(file_.get(), path_);
   }
 
  private:
@@ -303,6 +332,10 @@ class WindowsOutputFile : public OutputFile {
   void Close() override {
     Flush();
     if (!file_.Close()) Fail("cerrar", path_, GetLastError());
+  }
+  std::unique_ptr<HeldFile> Finish() override {
+    Sync();
+    return std::make_unique<WindowsHeldFile>(std::move(file_), path_);
   }
 
  private:
@@ -338,7 +371,8 @@ class WindowsFileSystem : public FileSystem {
   bool IsDirectory(const Path& path) override { return IsDirectoryAt(path); }
   std::string ReadAll(const Path& path) override {
     Handle file(OpenFile(path, GENERIC_READ, kShareAll, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN));
-    if (!file.valid()) Fail("abrir", path, GetLastError());
+    if (!file.valid()) FailOpening(path, GetLastError());
+    RequireRegular(file.get(), path);
     return ReadHandle(file.get(), path);
   }
   std::unique_ptr<HeldFile> Hold(const Path& path) override {
@@ -346,9 +380,10 @@ class WindowsFileSystem : public FileSystem {
     Handle handle = OpenForHolding(path, error);
     if (!handle.valid()) {
       if (error == ERROR_SHARING_VIOLATION) throw InUse(path);
-      Fail("abrir", path, error);
+      FailOpening(path, error);
     }
-    auto held = std::make_unique<WindowsHeldFile>(std::move(handle), path);
+    RequireRegular(handle.get(), path);
+    auto held = std::make_unique<WindowsHeldFile>(HoldingHandle(std::move(handle)), path);
     if (!held->TryLock()) throw InUse(path);
     return held;
   }
@@ -392,8 +427,8 @@ class WindowsFileSystem : public FileSystem {
   bool IsHeld(const Path& path) override {
     Handle handle(OpenFile(path, GENERIC_READ | DELETE, kShareAll, OPEN_EXISTING));
     if (!handle.valid()) return GetLastError() == ERROR_SHARING_VIOLATION;
-    WindowsHeldFile probe(std::move(handle), path);
-    return !probe.TryLock();
+    HoldingHandle probe(std::move(handle));
+    return !probe.TryLock(path);
   }
 };
 

@@ -20,10 +20,13 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
+// Every file of `dir` with its bytes, those of its folders (the kept set) too.
 Files ReadDirectory(const std::filesystem::path& dir) {
   Files files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    files[entry.path().filename().string()] = tvb::fuzz::ReadBytes(entry.path());
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    if (entry.is_directory()) continue;
+    files[entry.path().lexically_relative(dir).generic_string()] =
+        tvb::fuzz::ReadBytes(entry.path());
   }
   return files;
 }
@@ -43,7 +46,10 @@ class Baseline {
   // Puts the directory back as the baseline left it.
   void Restore() const {
     tvb::fuzz::EmptyDirectory(tables());
-    for (const auto& [name, bytes] : files_) tvb::fuzz::WriteBytes(tables() / name, bytes);
+    for (const auto& [name, bytes] : files_) {
+      std::filesystem::create_directories((tables() / name).parent_path());
+      tvb::fuzz::WriteBytes(tables() / name, bytes);
+    }
   }
 
  private:
@@ -53,7 +59,9 @@ class Baseline {
 
 void CheckWritten(const tvb::ExportReport& report, const std::filesystem::path& tables) {
   std::size_t files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(tables)) ++files;
+  for (const auto& entry : std::filesystem::directory_iterator(tables)) {
+    files += entry.is_regular_file() ? 1 : 0;  // the kept folder aside
+  }
   if (files != report.tables.size()) tvb::fuzz::Broken("the export left extra files");
   for (const tvb::TableReport& written : report.tables) {
     try {

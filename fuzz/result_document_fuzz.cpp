@@ -4,11 +4,13 @@
 // again in the encoding of the source, and saving that again must give the same
 // bytes: the save loses nothing that it wrote. (A root with two SALIDAS is left
 // out of that comparison: the second save fills the other one, as it should.)
+#include <expat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <iterator>
-#include <pugixml.hpp>
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "files/file_system.h"
@@ -30,12 +32,26 @@ void WriteResult(tvb::xml::Document& doc, const std::filesystem::path& target) {
   result.Commit();
 }
 
-// The saved document's root has one SALIDAS child element at most.
+// The saved document's root has one SALIDAS child element at most, as expat
+// reads it apart from the tool.
 bool OneOutputsElement(const std::filesystem::path& saved) {
-  pugi::xml_document doc;
-  if (!doc.load_file(saved.c_str())) return false;
-  const auto outputs = doc.document_element().children("SALIDAS");
-  return std::distance(outputs.begin(), outputs.end()) <= 1;
+  struct Count {
+    int depth = 0, outputs = 0;
+  } count;
+  const std::unique_ptr<std::remove_pointer_t<XML_Parser>, void (*)(XML_Parser)> parser(
+      XML_ParserCreate(nullptr), XML_ParserFree);
+  XML_SetUserData(parser.get(), &count);
+  XML_SetElementHandler(
+      parser.get(),
+      [](void* data, const XML_Char* name, const XML_Char**) {
+        auto& c = *static_cast<Count*>(data);
+        if (++c.depth == 2 && std::string_view(name) == "SALIDAS") ++c.outputs;
+      },
+      [](void* data, const XML_Char*) { --static_cast<Count*>(data)->depth; });
+  const std::string bytes = tvb::fuzz::ReadBytes(saved);
+  const bool read = XML_Parse(parser.get(), bytes.data(), static_cast<int>(bytes.size()),
+                              XML_TRUE) == XML_STATUS_OK;
+  return read && count.outputs <= 1;
 }
 
 }  // namespace

@@ -103,7 +103,9 @@ ImportReport ImportarDocumento(FileSystem& fs, const Path& document, const Path&
   // An export killed while it put its tables in place must not be read half done.
   RepairTableDirectory(fs, tables);
   ImportTables t = ImportTables::Open(fs, tables);
-  auto doc = std::make_shared<xml::Document>(xml::Document::Load(fs, document));
+  // SALIDAS is replaced whole: its content is checked but never built.
+  auto doc =
+      std::make_shared<xml::Document>(xml::Document::LoadForReplacing(fs, document, "SALIDAS"));
 
   ImportReport report;
   report.result = ResultPathFor(document);

@@ -56,18 +56,32 @@ Path FindTableFile(FileSystem& fs, const Path& dir, const std::string& name) {
   return *found;
 }
 
-std::unique_ptr<HeldFile> HoldTableFile(FileSystem& fs, const Path& path, const std::string& name) {
-  try {
-    return fs.Hold(path);
-  } catch (const FileBusyError&) {
-    throw FileBusyError("La tabla " + name + " está en uso por otro programa (" + ShowPath(path) +
-                        ")");
-  } catch (const FileError& error) {
-    throw FileError("No se pudo abrir la tabla " + name + ": " + error.what());
-  }
+}  // namespace
+
+std::string TableInUse(std::string_view table, const Path& file) {
+  return "La tabla " + std::string(table) + " (" + ShowPath(file) +
+         ") está en uso por otro programa: cierre Vestrano, o el programa que la tenga abierta, "
+         "y vuelva a intentarlo";
 }
 
-}  // namespace
+std::unique_ptr<HeldFile> HoldTableFile(FileSystem& fs, const Path& file, std::string_view table,
+                                        std::string_view consequence) {
+  const std::string name(table);
+  try {
+    return fs.Hold(file);
+  } catch (const FileBusyError& error) {
+    throw FileBusyError(TableInUse(table, file) + std::string(consequence), error.cause());
+  } catch (const NotARegularFileError& error) {
+    throw NotARegularFileError("La tabla " + name + " no se puede usar: " + ShowPath(file) + " " +
+                                   error.cause() + "; cámbiele el nombre y vuelva a intentarlo" +
+                                   std::string(consequence),
+                               error.cause());
+  } catch (const FileError& error) {
+    throw FileError("No se pudo abrir la tabla " + name + " (" + ShowPath(file) +
+                        "): " + error.cause() + std::string(consequence),
+                    error.cause());
+  }
+}
 
 Table Table::Open(FileSystem& fs, const Path& dir, std::string_view name) {
   auto impl = std::make_unique<Impl>();
@@ -77,7 +91,9 @@ Table Table::Open(FileSystem& fs, const Path& dir, std::string_view name) {
   try {
     impl->bytes = impl->held->ReadAll();
   } catch (const FileError& error) {
-    throw FileError("No se pudo leer la tabla " + impl->name + ": " + error.what());
+    throw FileError("No se pudo leer la tabla " + impl->name + " (" + ShowPath(impl->path) +
+                        "): " + error.cause(),
+                    error.cause());
   }
   impl->layout = dbf::ReadFileLayout(impl->bytes, impl->Described());
   impl->FindLiveRecords();

@@ -10,8 +10,9 @@
 // naming the table, never a read past the buffer.
 //
 // Errors (all tvb::Error, naming the table and, where one is at fault, the field):
-// a missing table, a table held by another program, a damaged file, a missing
-// field, a number that cannot be read as one.
+// a missing table, a table held by another program, something under the table's
+// name that is no regular file, a damaged file, a missing field, a number that
+// cannot be read as one.
 #pragma once
 
 #include <cstddef>
@@ -86,6 +87,19 @@ class Table {
   std::string Where(std::size_t row, std::size_t field) const;
   std::unique_ptr<Impl> impl_;
 };
+
+// The one wording of a table that another program has open, with what to do:
+// "La tabla PROFT («C:\VTEMP\PROFT.DBF») está en uso por otro programa: cierre
+// Vestrano, o el programa que la tenga abierta, y vuelva a intentarlo".
+std::string TableInUse(std::string_view table, const Path& file);
+
+// Holds `file`, the data file or index of table `table`, for exclusive use.
+// Errors name the table and the file, and end with `consequence` ("; no se ha
+// cambiado ninguna tabla"): a FileBusyError in the words of TableInUse, a
+// NotARegularFileError for a folder, pipe or device under the file's name, a
+// FileError for any other failure to open it.
+std::unique_ptr<HeldFile> HoldTableFile(FileSystem& fs, const Path& file, std::string_view table,
+                                        std::string_view consequence = {});
 
 // A cursor over a table in stored order, as the timetabling engine offers it:
 // First, Next, end of table, and a filter that shows only the rows whose field

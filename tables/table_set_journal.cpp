@@ -1,9 +1,12 @@
 #include "tables/table_set_journal.h"
 
 #include <array>
+#include <set>
 #include <utility>
 
 #include "files/path_text.h"
+#include "tables/kept_set.h"
+#include "tables/table.h"
 #include "text/ansi.h"
 
 namespace tvb {
@@ -13,8 +16,14 @@ using Kind = JournalMove::Kind;
 
 constexpr std::string_view kFirstLine = "transvb journal 1\n";
 constexpr std::string_view kLastLine = "end\n";
-constexpr std::array<std::pair<Kind, std::string_view>, 3> kKindNames = {
-    {{Kind::kKeep, "keep"}, {Kind::kAside, "aside"}, {Kind::kPlace, "place"}}};
+constexpr std::array<std::pair<Kind, std::string_view>, 4> kKindNames = {
+    {{Kind::kKeep, "keep"},
+     {Kind::kAside, "aside"},
+     {Kind::kPlace, "place"},
+     {Kind::kRestore, "restore"}}};
+
+// Moves that put a file under a table's name (or the kept set's list).
+bool IsPlacing(Kind kind) { return kind == Kind::kPlace || kind == Kind::kRestore; }
 
 FileBusyError ChangingTables(const Path& dir) {
   return FileBusyError("Las tablas de " + ShowPath(dir) +
@@ -35,10 +44,27 @@ std::optional<Kind> KindNamed(std::string_view name) {
   return std::nullopt;
 }
 
-// A plain file name: nothing that could lead out of the table directory.
-bool IsFileName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+// A name under which a table (or the kept set's list) is seen: a file of the
+// seven export tables in the table directory, or the list in the kept folder.
+bool IsStandingName(std::string_view name) {
+  const std::string folder = InKeptFolder("");
+  if (!name.starts_with(folder)) return IsExportTableFile(name);
+  return IsKeptListName(name.substr(folder.size()));
+}
+
+// One of this tool's temporaries of such a name, in the table directory or in
+// the kept folder. Nothing that leads elsewhere.
+bool IsTemporaryName(std::string_view name) {
+  const std::string folder = InKeptFolder("");
+  if (!name.starts_with(folder)) return IsTemporaryOf(name, &IsExportTableFile);
+  name.remove_prefix(folder.size());
+  return IsTemporaryOf(name, &IsKeptListName) || IsTemporaryOf(name, &IsExportTableFile);
+}
+
+// Old files go from their names to temporaries; new and kept ones the other way.
+bool IsOwnMove(Kind kind, std::string_view from, std::string_view to) {
+  if (IsPlacing(kind)) return IsTemporaryName(from) && IsStandingName(to);
+  return IsStandingName(from) && IsTemporaryName(to);
 }
 
 std::optional<JournalMove> ParseMove(std::string_view line) {
@@ -48,7 +74,7 @@ std::optional<JournalMove> ParseMove(std::string_view line) {
   const std::optional<Kind> kind = KindNamed(line.substr(0, first));
   const std::string_view from = line.substr(first + 1, second - first - 1);
   const std::string_view to = line.substr(second + 1);
-  if (!kind || !IsFileName(from) || !IsFileName(to)) return std::nullopt;
+  if (!kind || !IsOwnMove(*kind, from, to)) return std::nullopt;
   return JournalMove{*kind, std::string(from), std::string(to)};
 }
 
@@ -61,7 +87,7 @@ bool ShowsPlacedTable(FileSystem& fs, const Path& dir, const std::vector<Journal
                       const JournalMove& place) {
   if (!fs.Exists(PathIn(dir, place.to))) return false;
   for (const JournalMove& old : moves) {
-    if (old.kind != Kind::kPlace && AsciiUpper(old.from) == AsciiUpper(place.to) &&
+    if (!IsPlacing(old.kind) && AsciiUpper(old.from) == AsciiUpper(place.to) &&
         !fs.Exists(PathIn(dir, old.to))) {
       return false;
     }
@@ -69,38 +95,86 @@ bool ShowsPlacedTable(FileSystem& fs, const Path& dir, const std::vector<Journal
   return true;
 }
 
+// The directories that the moves touch: the table directory, and the kept
+// folder when a move goes in or out of it.
+std::vector<Path> Directories(const Path& dir, const std::vector<JournalMove>& moves) {
+  std::vector<Path> dirs = {dir};
+  const std::string folder = InKeptFolder("");
+  for (const JournalMove& move : moves) {
+    if (move.from.starts_with(folder) || move.to.starts_with(folder)) {
+      dirs.push_back(PathIn(dir, kKeptFolder));
+      break;
+    }
+  }
+  return dirs;
+}
+
+void SyncDirectories(FileSystem& fs, const std::vector<Path>& dirs) {
+  for (const Path& d : dirs) fs.SyncDirectory(d);
+}
+
 // First every new table leaves its table name: one never placed is removed, one
-// placed goes back to its temporary name and is removed there. Then the old files
-// come back from aside. So no old file is renamed over a new one, which Windows
-// refuses while the new one is held (as it is while it is undone), and no old
-// file comes back under a name still taken by a removed file that some handle
-// keeps open.
+// placed goes back to its temporary name and is removed there, a kept file put
+// back goes back to the kept folder. Then the old files come back from aside.
+// So no old file is renamed over a new one, which Windows refuses while the new
+// one is held (as it is while it is undone), and no old file comes back under a
+// name still taken by a removed file that some handle keeps open.
 void Undo(FileSystem& fs, const Path& dir, const std::vector<JournalMove>& moves) {
   for (const JournalMove& move : moves) {
-    if (move.kind != Kind::kPlace) continue;
-    const Path temporary = PathIn(dir, move.from);
-    if (!fs.Exists(temporary) && ShowsPlacedTable(fs, dir, moves, move)) {
-      fs.Rename(PathIn(dir, move.to), temporary);
+    if (!IsPlacing(move.kind)) continue;
+    const Path source = PathIn(dir, move.from);
+    if (!fs.Exists(source) && ShowsPlacedTable(fs, dir, moves, move)) {
+      fs.Rename(PathIn(dir, move.to), source);
     }
-    fs.Remove(temporary);
+    if (move.kind == Kind::kPlace) fs.Remove(source);
   }
   for (const JournalMove& move : moves) {
     const Path aside = PathIn(dir, move.to);
-    if (move.kind == Kind::kPlace || !fs.Exists(aside)) continue;
+    if (IsPlacing(move.kind) || !fs.Exists(aside)) continue;
     fs.Rename(aside, PathIn(dir, move.from));
     // A kept file that was never replaced: both names show one file, and the
     // rename did nothing.
     fs.Remove(aside);
   }
-  fs.SyncDirectory(dir);
+  SyncDirectories(fs, Directories(dir, moves));
 }
 
-void Make(FileSystem& fs, const Path& dir, const JournalMove& move) {
-  // Without hard links a kept file is renamed aside: the table is missing from
-  // view until the new one is placed, and is put back all the same.
-  const Path from = PathIn(dir, move.from);
-  const Path to = PathIn(dir, move.to);
-  if (move.kind != Kind::kKeep || !fs.Link(from, to)) fs.Rename(from, to);
+// Whether making `move` changes nothing that the timetabling program sees: a
+// move inside the kept folder, or a kept table that gets a second name.
+bool LeavesViewAsItIs(const JournalMove& move) {
+  const std::string folder = InKeptFolder("");
+  return move.from.starts_with(folder) && move.to.starts_with(folder);
+}
+
+// Makes the moves that leave the tables in view as they are; returns which
+// moves are done.
+std::vector<bool> MakeUnseenMoves(FileSystem& fs, const Path& dir,
+                                  const std::vector<JournalMove>& moves) {
+  std::vector<bool> done(moves.size(), false);
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    const JournalMove& move = moves[i];
+    const Path from = PathIn(dir, move.from);
+    const Path to = PathIn(dir, move.to);
+    if (move.kind == Kind::kKeep) {
+      done[i] = fs.Link(from, to);
+    } else if (!IsPlacing(move.kind) && LeavesViewAsItIs(move)) {
+      fs.Rename(from, to);
+      done[i] = true;
+    }
+  }
+  return done;
+}
+
+// The moves that change what is in view, back to back: nothing else happens
+// between them. Without hard links a kept file is renamed aside here: the
+// table is missing from view until the new one is placed.
+void MakeSeenMoves(FileSystem& fs, const Path& dir, const std::vector<JournalMove>& moves,
+                   const std::vector<bool>& done) {
+  std::vector<std::pair<Path, Path>> renames;
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    if (!done[i]) renames.emplace_back(PathIn(dir, moves[i].from), PathIn(dir, moves[i].to));
+  }
+  for (const auto& [from, to] : renames) fs.Rename(from, to);
 }
 
 std::unique_ptr<OutputFile> CreateJournal(FileSystem& fs, const Path& dir) {
@@ -119,11 +193,18 @@ std::vector<std::unique_ptr<HeldFile>> HoldPlacedTables(FileSystem& fs, const Pa
   std::vector<std::unique_ptr<HeldFile>> held;
   for (const JournalMove& move : moves) {
     const Path file = PathIn(dir, move.to);
-    if (move.kind == Kind::kPlace && fs.Exists(file)) {
+    if (IsPlacing(move.kind) && fs.Exists(file)) {
       held.push_back(HoldForReplacing(fs, file, PathToUtf8(file.stem())));
     }
   }
   return held;
+}
+
+Error Untrusted(const Path& journal) {
+  return Error("El diario " + ShowPath(journal) +
+               " de una ejecución interrumpida nombra archivos que no son de las tablas que "
+               "escribe esta herramienta; no se ha cambiado nada. Compruebe la carpeta de "
+               "tablas y borre ese archivo si no es de TransVestranoBrivo");
 }
 
 }  // namespace
@@ -137,8 +218,13 @@ std::string FormatJournal(const std::vector<JournalMove>& moves) {
   return text.append(kLastLine);
 }
 
+bool IsWholeJournal(std::string_view text) {
+  return text.starts_with(kFirstLine) && text.ends_with(kLastLine) &&
+         text.size() >= kFirstLine.size() + kLastLine.size();
+}
+
 std::optional<std::vector<JournalMove>> ParseJournal(std::string_view text) {
-  if (!text.starts_with(kFirstLine) || !text.ends_with(kLastLine)) return std::nullopt;
+  if (!IsWholeJournal(text)) return std::nullopt;
   text.remove_prefix(kFirstLine.size());
   text.remove_suffix(kLastLine.size());
   std::vector<JournalMove> moves;
@@ -158,9 +244,8 @@ Journal::Journal(FileSystem& fs, Path dir, std::vector<JournalMove> moves)
   std::unique_ptr<OutputFile> file = CreateJournal(fs_, dir_);
   try {
     file->Write(FormatJournal(moves_));
-    file->Sync();
-    file->Close();
-    held_ = fs_.Hold(PathIn(dir_, kJournalName));
+    // Held from its creation: another run never finds it let go and undoes it.
+    held_ = file->Finish();
     fs_.SyncDirectory(dir_);
   } catch (const Error&) {
     file.reset();
@@ -182,16 +267,23 @@ Journal::~Journal() {
 }
 
 void Journal::Commit() {
-  for (const JournalMove& move : moves_) Make(fs_, dir_, move);
-  fs_.SyncDirectory(dir_);
+  const std::vector<Path> dirs = Directories(dir_, moves_);
+  const std::vector<bool> done = MakeUnseenMoves(fs_, dir_, moves_);
+  // The old files' second names are durable before the first table is replaced.
+  SyncDirectories(fs_, dirs);
+  MakeSeenMoves(fs_, dir_, moves_, done);
+  SyncDirectories(fs_, dirs);
   fs_.Remove(PathIn(dir_, kJournalName));
   fs_.SyncDirectory(dir_);
   committed_ = true;
   held_.reset();
   // The backups are still held by the writer of the set: on Windows their names
-  // go when it lets go of them.
+  // go when it lets go of them. Files moved to the kept folder stay there.
+  const std::string folder = InKeptFolder("");
   for (const JournalMove& move : moves_) {
-    if (move.kind != Kind::kPlace) RemoveQuietly(fs_, PathIn(dir_, move.to));
+    if (!IsPlacing(move.kind) && !move.to.starts_with(folder)) {
+      RemoveQuietly(fs_, PathIn(dir_, move.to));
+    }
   }
 }
 
@@ -211,9 +303,12 @@ void UndoInterruptedReplace(FileSystem& fs, const Path& dir) {
   // Opened just before its run removed it: that run finished, or another began.
   if (!fs.Exists(path)) return;
   if (fs.ReadAll(path) != text) throw ChangingTables(dir);
-  if (const std::optional<std::vector<JournalMove>> moves = ParseJournal(text)) {
+  const std::optional<std::vector<JournalMove>> moves = ParseJournal(text);
+  if (moves) {
     const auto tables = HoldPlacedTables(fs, dir, *moves);
     Undo(fs, dir, *moves);
+  } else if (IsWholeJournal(text)) {
+    throw Untrusted(path);
   }
   fs.Remove(path);
   fs.SyncDirectory(dir);
@@ -221,12 +316,7 @@ void UndoInterruptedReplace(FileSystem& fs, const Path& dir) {
 
 std::unique_ptr<HeldFile> HoldForReplacing(FileSystem& fs, const Path& file,
                                            std::string_view table) {
-  try {
-    return fs.Hold(file);
-  } catch (const FileBusyError&) {
-    throw FileBusyError("La tabla " + std::string(table) + " está en uso por otro programa (" +
-                        ShowPath(file) + "); no se ha cambiado ninguna tabla");
-  }
+  return HoldTableFile(fs, file, table, "; no se ha cambiado ninguna tabla");
 }
 
 }  // namespace tvb

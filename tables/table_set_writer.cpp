@@ -1,6 +1,11 @@
 #include "tables/table_set_writer.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "files/path_text.h"
+#include "tables/kept_set.h"
+#include "tables/table_set.h"
 #include "tables/table_set_journal.h"
 #include "text/ansi.h"
 #include "text/error.h"
@@ -20,27 +25,33 @@ bool BelongsTo(std::string_view file, std::string_view table) {
   return upper == FileName(table, ".DBF") || upper == FileName(table, ".MDX");
 }
 
-// The new tables written whole beside the old ones, each synced and held; removed
-// again unless they were put in place.
+// The new tables written whole beside the old ones, each synced and held from
+// its creation until it is put in place; removed again unless it was.
 class Temporaries {
  public:
   explicit Temporaries(FileSystem& fs) : fs_(fs) {}
   Temporaries(const Temporaries&) = delete;
   Temporaries& operator=(const Temporaries&) = delete;
   ~Temporaries() {
+    if (!placed_) {
+      for (const Path& path : paths_) RemoveQuietly(fs_, path);
+    }
     held_.clear();
-    if (placed_) return;
-    for (const Path& path : paths_) RemoveQuietly(fs_, path);
   }
-  // Writes `pieces` to a temporary beside `target`; returns its file name.
+  // Writes `pieces` to a temporary beside `target`, the data file of a table;
+  // returns its file name. Errors name the table, never the temporary.
   std::string Write(const Path& target, const std::vector<std::string_view>& pieces) {
     const Path path = TemporaryPathFor(target);
-    std::unique_ptr<OutputFile> file = fs_.Create(path);
-    paths_.push_back(path);
-    for (std::string_view piece : pieces) file->Write(piece);
-    file->Sync();
-    file->Close();
-    held_.push_back(fs_.Hold(path));
+    try {
+      std::unique_ptr<OutputFile> file = fs_.Create(path);
+      paths_.push_back(path);
+      for (std::string_view piece : pieces) file->Write(piece);
+      held_.push_back(file->Finish());
+    } catch (const FileError& error) {
+      throw FileError("No se pudo escribir la tabla " + PathToUtf8(target.stem()) + " (" +
+                          ShowPath(target) + "): " + error.cause(),
+                      error.cause());
+    }
     return FileNameUtf8(path);
   }
   void MarkPlaced() { placed_ = true; }
@@ -52,13 +63,29 @@ class Temporaries {
   bool placed_ = false;
 };
 
-// A temporary that cannot be removed (on Windows: one that some program has
-// open) stays for a later run: it is no table, and stops nothing.
+// Whether `entry` is a temporary that a replacement of the export's tables
+// makes: a new table, or an old table file or index set aside.
+bool IsTemporaryOfTheTables(std::string_view entry) {
+  const std::optional<std::string> target = TemporaryTarget(entry);
+  if (!target) return false;
+  for (const TableDef* table : tables::kExportTables) {
+    if (BelongsTo(*target, table->name)) return true;
+  }
+  return false;
+}
+
+// Removes the temporaries that runs killed half way left. Each is removed only
+// while this run holds it, so one that a live run holds (it is writing or
+// placing it) is passed over, as is anything that cannot be held or removed
+// (a folder under such a name): none of them is a table, and none stops a run.
 void RemoveStaleTemporaries(FileSystem& fs, const Path& dir) {
   for (const std::string& entry : fs.List(dir)) {
-    if (!entry.ends_with(kTemporarySuffix)) continue;
-    const Path path = PathIn(dir, entry);
-    if (!fs.IsHeld(path)) RemoveQuietly(fs, path);
+    if (!IsTemporaryOfTheTables(entry)) continue;
+    try {
+      fs.Hold(PathIn(dir, entry))->Remove();
+    } catch (const Error&) {
+      // Held by a live run, or no file: left alone.
+    }
   }
 }
 
@@ -75,6 +102,7 @@ TableSetWriter::TableSetWriter(FileSystem& fs, Path dir, const std::vector<std::
     throw Error("No existe la carpeta de tablas " + ShowPath(dir_));
   }
   RepairTableDirectory(fs_, dir_);
+  TidyKeptFolder(fs_, dir_);
   for (std::string_view name : names) {
     for (std::string_view extension : kExtensions) {
       for (const Path& file : FindAllIgnoringCase(fs_, dir_, FileName(name, extension))) {
@@ -86,9 +114,10 @@ TableSetWriter::TableSetWriter(FileSystem& fs, Path dir, const std::vector<std::
 
 TableSetWriter::~TableSetWriter() = default;
 
-void TableSetWriter::Replace(const std::vector<NewTable>& tables) {
+template <typename Replacement>
+auto TableSetWriter::Explained(Replacement replace) -> decltype(replace()) {
   try {
-    DoReplace(tables);
+    return replace();
   } catch (const FileBusyError&) {
     throw;
   } catch (const FileError& error) {
@@ -99,23 +128,127 @@ void TableSetWriter::Replace(const std::vector<NewTable>& tables) {
   }
 }
 
+void TableSetWriter::Replace(const std::vector<NewTable>& tables) {
+  Explained([&] { DoReplace(tables); });
+}
+
+std::vector<std::string> TableSetWriter::RestoreKept() {
+  return Explained([&] { return DoRestoreKept(); });
+}
+
+namespace {
+
+// The moves that take the kept set's list away and put `list` (a temporary in
+// the kept folder) in its place; the first one is made before any other move,
+// the second after every other one.
+struct ListMoves {
+  std::optional<JournalMove> aside;
+  JournalMove place;
+};
+
+ListMoves MovesOfList(FileSystem& fs, const Path& dir, const std::string& list) {
+  ListMoves moves{std::nullopt,
+                  {JournalMove::Kind::kPlace, InKeptFolder(list), InKeptFolder(kKeptList)}};
+  const Path standing = PathIn(dir, InKeptFolder(kKeptList));
+  if (fs.Exists(standing)) {
+    moves.aside = JournalMove{JournalMove::Kind::kAside, InKeptFolder(kKeptList),
+                              InKeptFolder(FileNameUtf8(TemporaryPathFor(standing)))};
+  }
+  return moves;
+}
+
+// A fresh name in the kept folder for the table file `name`.
+std::string KeptNameFor(const Path& dir, const std::string& name) {
+  return FileNameUtf8(TemporaryPathFor(PathIn(dir, InKeptFolder(name))));
+}
+
+// The journal's moves: the list taken away first, `middle`, the list last.
+std::vector<JournalMove> Around(const ListMoves& list, std::vector<JournalMove> middle) {
+  std::vector<JournalMove> moves;
+  if (list.aside) moves.push_back(*list.aside);
+  moves.insert(moves.end(), middle.begin(), middle.end());
+  moves.push_back(list.place);
+  return moves;
+}
+
+// Writes the list of `kept` to the kept folder, then makes `moves` under one
+// journal with the kept set's list taken away first and the new one put in
+// place last. Once committed, the earlier list goes, and with
+// `drop_earlier_set` the files it named.
+void CommitKeeping(FileSystem& fs, const Path& dir, Temporaries& temporaries,
+                   std::vector<JournalMove> moves, const std::vector<KeptFile>& kept,
+                   bool drop_earlier_set) {
+  const std::string text = FormatKeptList(kept);
+  const std::string list =
+      temporaries.Write(PathIn(dir, InKeptFolder(kKeptList)), {std::string_view(text)});
+  const ListMoves list_moves = MovesOfList(fs, dir, list);
+  std::vector<Path> dropped;
+  if (list_moves.aside) {
+    dropped.push_back(PathIn(dir, list_moves.aside->to));
+    // A list that is not the tool's names nothing to drop; the new one replaces it.
+    const auto earlier = drop_earlier_set
+                             ? ParseKeptList(fs.ReadAll(PathIn(dir, InKeptFolder(kKeptList))))
+                             : std::nullopt;
+    for (const KeptFile& file : earlier.value_or(std::vector<KeptFile>{})) {
+      dropped.push_back(PathIn(dir, InKeptFolder(file.kept)));
+    }
+  }
+  Journal journal(fs, dir, Around(list_moves, std::move(moves)));
+  journal.Commit();
+  temporaries.MarkPlaced();
+  for (const Path& path : dropped) RemoveQuietly(fs, path);
+}
+
+}  // namespace
+
 void TableSetWriter::DoReplace(const std::vector<NewTable>& tables) {
+  fs_.MakeDirectory(PathIn(dir_, kKeptFolder));
   Temporaries temporaries(fs_);
   std::vector<JournalMove> moves;
+  std::vector<KeptFile> kept;
   for (const NewTable& table : tables) {
     const std::string dbf = FileName(table.name, ".DBF");
     const std::string temporary = temporaries.Write(PathIn(dir_, dbf), table.pieces);
-    // The old files first, then the new table over the old one's name.
+    // The old files first, to the kept folder, then the new table over the old
+    // one's name.
     for (const HeldOldFile& old : held_) {
       if (!BelongsTo(old.name, table.name)) continue;
       const auto kind = old.name == dbf ? JournalMove::Kind::kKeep : JournalMove::Kind::kAside;
-      moves.push_back({kind, old.name, FileNameUtf8(TemporaryPathFor(PathIn(dir_, old.name)))});
+      kept.push_back({old.name, KeptNameFor(dir_, old.name)});
+      moves.push_back({kind, old.name, InKeptFolder(kept.back().kept)});
     }
     moves.push_back({JournalMove::Kind::kPlace, temporary, dbf});
   }
-  Journal journal(fs_, dir_, std::move(moves));
-  journal.Commit();
-  temporaries.MarkPlaced();
+  // The set kept before goes once this one is kept.
+  CommitKeeping(fs_, dir_, temporaries, std::move(moves), kept, true);
+}
+
+std::vector<std::string> TableSetWriter::DoRestoreKept() {
+  const std::optional<std::vector<KeptFile>> restored = ReadKeptSet(fs_, dir_);
+  if (!restored) {
+    throw Error("No hay nada que deshacer en " + ShowPath(dir_) +
+                ": ninguna exportación ha guardado aún las tablas que reemplazó; no se ha "
+                "cambiado nada");
+  }
+  std::vector<JournalMove> moves;
+  std::vector<KeptFile> kept;
+  for (const HeldOldFile& old : held_) {
+    // A file that a kept one replaces under the same name stays in view until then.
+    const bool replaced = std::any_of(restored->begin(), restored->end(),
+                                      [&](const KeptFile& file) { return file.name == old.name; });
+    const auto kind = replaced ? JournalMove::Kind::kKeep : JournalMove::Kind::kAside;
+    kept.push_back({old.name, KeptNameFor(dir_, old.name)});
+    moves.push_back({kind, old.name, InKeptFolder(kept.back().kept)});
+  }
+  std::vector<std::string> names;
+  for (const KeptFile& file : *restored) {
+    moves.push_back({JournalMove::Kind::kRestore, InKeptFolder(file.kept), file.name});
+    names.push_back(file.name);
+  }
+  // The files of the set kept before are the ones put back: nothing else goes.
+  Temporaries temporaries(fs_);
+  CommitKeeping(fs_, dir_, temporaries, std::move(moves), kept, false);
+  return names;
 }
 
 }  // namespace tvb

@@ -8,6 +8,8 @@
 // on any error the directory is exactly as before, and a run killed at any
 // moment leaves a directory that the next run's RepairTableDirectory() gives
 // back whole: the old set, or the new one when the kill came after the commit.
+// The files replaced go to the kept folder (tables/kept_set.h) as the kept set,
+// under the same journal; RestoreKept() puts that set back the same way.
 #pragma once
 
 #include <memory>
@@ -41,6 +43,10 @@ class TableSetWriter {
   ~TableSetWriter();
 
   void Replace(const std::vector<NewTable>& tables);
+  // Puts the kept set back in place of the held files, which become the kept
+  // set in turn. Returns the names of the files put back. Throws Error, changing
+  // nothing, when nothing is kept.
+  std::vector<std::string> RestoreKept();
 
  private:
   struct HeldOldFile {
@@ -48,6 +54,10 @@ class TableSetWriter {
     std::unique_ptr<HeldFile> held;
   };
   void DoReplace(const std::vector<NewTable>& tables);
+  // Runs `replace`, telling in its error whether the tables were left as before.
+  template <typename Replacement>
+  auto Explained(Replacement replace) -> decltype(replace());
+  std::vector<std::string> DoRestoreKept();
 
   FileSystem& fs_;
   Path dir_;

@@ -4,6 +4,8 @@
 #include <array>
 #include <iterator>
 
+#include "text/utf8.h"
+
 namespace tvb {
 namespace {
 
@@ -20,40 +22,6 @@ struct BestFit {
 constexpr BestFit kBestFit[] = {
 #include "text/best_fit_table.inc"
 };
-
-// Walks UTF-8 and calls `emit` with each code point; a malformed byte gives U+FFFD.
-template <typename Emit>
-void DecodeUtf8(std::string_view s, Emit emit) {
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) {
-      emit(char32_t{b0});
-      ++i;
-      continue;
-    }
-    int len = b0 >= 0xF0 && b0 <= 0xF4 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC2 && b0 < 0xE0 ? 2 : 0;
-    char32_t cp = len == 4 ? b0 & 0x07u : len == 3 ? b0 & 0x0Fu : b0 & 0x1Fu;
-    bool ok = len != 0 && i + len <= s.size();
-    for (int k = 1; ok && k < len; ++k) {
-      const auto b = static_cast<unsigned char>(s[i + k]);
-      ok = (b & 0xC0) == 0x80;
-      cp = (cp << 6) | (b & 0x3Fu);
-    }
-    // Reject overlong forms, surrogates and values beyond U+10FFFF.
-    if (ok && ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-               (cp >= 0xD800 && cp <= 0xDFFF))) {
-      ok = false;
-    }
-    if (!ok) {
-      emit(char32_t{0xFFFD});
-      ++i;
-      continue;
-    }
-    emit(cp);
-    i += static_cast<size_t>(len);
-  }
-}
 
 unsigned char FoldByte(unsigned char c) {
   if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 0x20);
@@ -111,13 +79,20 @@ void AppendUtf8(std::string& out, char32_t cp) {
 }
 
 std::string Utf8ToAnsi(std::string_view utf8) {
-  // Leading ASCII is the same bytes in both, and most text is ASCII throughout.
-  std::size_t ascii = 0;
-  while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
-  std::string out(utf8.substr(0, ascii));
-  if (ascii == utf8.size()) return out;
-  out.reserve(utf8.size());
-  DecodeUtf8(utf8.substr(ascii), [&](char32_t cp) { out += CodePointToAnsi(cp); });
+  // One byte per character: never longer than its UTF-8. ASCII, most of any
+  // text, is copied as it is.
+  std::string out(utf8.size(), '\0');
+  std::size_t n = 0, i = 0;
+  while (i < utf8.size()) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if (byte < 0x80) {
+      out[n++] = static_cast<char>(byte);
+      ++i;
+    } else {
+      out[n++] = CodePointToAnsi(NextCodePoint(utf8, i).value_or(char32_t{0xFFFD}));
+    }
+  }
+  out.resize(n);
   return out;
 }
 

@@ -4,7 +4,7 @@
 # root on Debian 12. tools/setup.sh adds what the window and the tests need.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libpugixml-dev)
+packages=(cmake g++ make pkg-config libexpat1-dev)
 
 missing=()
 for p in "${packages[@]}"; do

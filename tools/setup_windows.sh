@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   cmake make g++-mingw-w64-x86-64-posix
   googletest dpkg-dev
-  wine wine64
+  wine wine64 fonts-wine
   xvfb xdotool x11-apps netpbm
   zip
 )

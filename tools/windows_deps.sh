@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds, for the Windows cross-build, the libraries that Debian packages only
-# for Linux: the XML parser and GoogleTest, from Debian's own sources, into
+# for Linux: the XML parser (expat) and GoogleTest, from Debian's own sources, into
 # build/windows-deps/prefix. Downloads nothing but Debian's source packages.
 # Run as root (it adds a deb-src entry and installs the cross compiler).
 set -euo pipefail
@@ -9,7 +9,7 @@ root=$PWD
 deps=$root/build/windows-deps
 prefix=$deps/prefix
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
-stamp=$prefix/.built
+stamp=$prefix/.built-expat  # names the parser: a prefix built for another is rebuilt
 
 if [ -f "$stamp" ]; then exit 0; fi
 
@@ -56,10 +56,16 @@ add_source_list
 rm -rf "$deps/src" "$deps/work"
 mkdir -p "$deps/src" "$deps/work" "$prefix"
 
-echo "Dependencias de Windows: pugixml"
-(cd "$deps/src" && fetch_source pugixml)
-cmake_install "$(find "$deps/src" -maxdepth 1 -type d -name 'pugixml-*' | head -n1)" \
-  "$deps/work/pugixml" -DPUGIXML_BUILD_TESTS=OFF
+echo "Dependencias de Windows: expat"
+(cd "$deps/src" && fetch_source expat)
+expat_src=$(find "$deps/src" -maxdepth 1 -type d -name 'expat-*' | head -n1)/expat
+# Debian's security fixes test "XML_DTD == 1", as its autotools build defines
+# it; the CMake build defines it empty: give it the value.
+sed -i 's/^#cmakedefine XML_DTD$/#cmakedefine XML_DTD 1/' "$expat_src/expat_config.h.cmake"
+cmake_install "$expat_src" \
+  "$deps/work/expat" -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF \
+  -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF \
+  -DEXPAT_BUILD_PKGCONFIG=OFF
 
 echo "Dependencias de Windows: GoogleTest"
 cmake_install /usr/src/googletest "$deps/work/googletest" -DBUILD_GMOCK=OFF \

@@ -6,7 +6,9 @@
 #   stop_wine          ends every Wine process of that prefix and its wineserver.
 # Console programs need no display. Windowed ones need an X display: source
 # tools/xvfb_session.sh as well and call start_xvfb before start_wine, or
-# CreateWindow fails.
+# CreateWindow fails. Wine's desktop starts with the prefix's services and
+# keeps the display it found then, so windowed programs want a prefix of their
+# own, never one that a console session started without a display.
 #
 # The wineserver is started here, detached, with its output thrown away: a
 # wineserver that the first Wine program starts by itself inherits that

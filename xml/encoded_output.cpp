@@ -5,17 +5,11 @@
 
 #include "text/ansi.h"
 #include "text/error.h"
-#include "xml/utf8.h"
+#include "text/utf8.h"
+#include "xml/characters.h"
 
 namespace tvb::xml {
 namespace {
-
-constexpr std::size_t kFlushSize = 1 << 16;
-
-bool AllowedInXml(char32_t cp) {
-  return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
-         (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
-}
 
 // The escape of a character in text or an attribute value, or empty.
 std::string_view EscapeOf(char32_t cp, bool attribute) {
@@ -81,9 +75,7 @@ bool AllPlain(std::string_view utf8, const bool* plain) {
 }  // namespace
 
 bool IsPlainText(std::string_view utf8) { return AllPlain(utf8, kPlainBytes.text); }
-bool IsPlainAttributeValue(std::string_view utf8) {
-  return AllPlain(utf8, kPlainBytes.attribute);
-}
+bool IsPlainAttributeValue(std::string_view utf8) { return AllPlain(utf8, kPlainBytes.attribute); }
 
 EncodedOutput::EncodedOutput(AtomicFile& file, Encoding encoding, bool utf8_byte_order_mark)
     : file_(file), encoding_(encoding) {
@@ -101,13 +93,18 @@ void EncodedOutput::PlainAscii(std::string_view ascii) {
   if (encoding_ == Encoding::kUtf16LE || encoding_ == Encoding::kUtf16BE) {
     PutAscii(ascii);
   } else {
-    pending_.append(ascii);
+    pending_.Append(ascii);
   }
   if (pending_.size() >= kFlushSize) Flush();
 }
 
+OutputBuffer* EncodedOutput::AsciiBuffer() {
+  const bool utf16 = encoding_ == Encoding::kUtf16LE || encoding_ == Encoding::kUtf16BE;
+  return utf16 ? nullptr : &pending_;
+}
+
 void EncodedOutput::Flush() {
-  file_.Write(pending_);
+  file_.Write(pending_.view());
   pending_.clear();
 }
 
@@ -122,13 +119,13 @@ void EncodedOutput::Write(std::string_view utf8, Context context) {
       // A run of plain ASCII goes out in one piece.
       const std::size_t start = i;
       while (i < utf8.size() && plain[static_cast<unsigned char>(utf8[i])]) ++i;
-      pending_.append(utf8.substr(start, i - start));
+      pending_.Append(utf8.substr(start, i - start));
       if (i == utf8.size()) break;
     }
     const std::optional<char32_t> cp = NextCodePoint(utf8, i);
-    WriteCharacter(cp && AllowedInXml(*cp) ? *cp : U'?', context);
+    WriteCharacter(cp && IsXmlChar(*cp) ? *cp : U'?', context);
   }
-  if (pending_.size() >= kFlushSize) Flush();
+  FlushIfFull();
 }
 
 void EncodedOutput::WriteCharacter(char32_t cp, Context context) {
@@ -141,11 +138,6 @@ void EncodedOutput::WriteCharacter(char32_t cp, Context context) {
     case Context::kMarkup:
       return Put('?');
     case Context::kName:
-      // Windows-1252 gives C1 controls no byte but keeps the one each was read from.
-      if (encoding_ == Encoding::kWindows1252 &&
-          AnsiToCodePoint(static_cast<unsigned char>(CodePointToAnsi(cp))) == cp) {
-        return Put(cp);
-      }
       throw Error("El nombre de un elemento o atributo tiene el carácter U+" + Hex(cp) +
                   ", que la codificación del documento no puede representar");
     case Context::kText:
@@ -173,8 +165,11 @@ bool EncodedOutput::Encodable(char32_t cp) const {
 
 void EncodedOutput::Put(char32_t cp) {
   switch (encoding_) {
-    case Encoding::kUtf8:
-      return AppendUtf8(pending_, cp);
+    case Encoding::kUtf8: {
+      std::string utf8;
+      AppendUtf8(utf8, cp);
+      return pending_.Append(utf8);
+    }
     case Encoding::kLatin1:
       pending_ += static_cast<char>(cp);
       return;

@@ -2,11 +2,9 @@
 // What a piece may hold decides how a character the encoding lacks is written:
 // as a numeric character reference in text and attribute values, as '?' in
 // comments, processing instructions and the document type, which cannot hold
-// references. A name keeps every character that has a byte in the encoding, the
-// C1 controls that Windows-1252's five undefined bytes stand for included, so
-// that the saved document stays well-formed; a name character without one is an
-// error. A character XML does not allow at all (a control code, a malformed
-// sequence) is written as '?'.
+// references. A name character without a byte in the encoding is an error. A
+// character XML does not allow at all (a control code, a malformed sequence) is
+// written as '?'.
 #pragma once
 
 #include <string>
@@ -14,6 +12,7 @@
 
 #include "files/file_system.h"
 #include "xml/document.h"
+#include "xml/output_buffer.h"
 
 namespace tvb::xml {
 
@@ -43,6 +42,14 @@ class EncodedOutput {
   // and values that the checks below accept. Nothing to look at but the encoding.
   void PlainAscii(std::string_view ascii);
 
+  // Where ASCII that every context writes as it is may be appended directly,
+  // when the encoding gives ASCII its own bytes (all but UTF-16); else nullptr.
+  // FlushIfFull() after appending.
+  OutputBuffer* AsciiBuffer();
+  void FlushIfFull() {
+    if (pending_.size() >= kFlushSize) Flush();
+  }
+
   // Hands what is buffered to the file.
   void Flush();
 
@@ -55,9 +62,10 @@ class EncodedOutput {
   void PutAscii(std::string_view ascii);
   void PutReference(char32_t cp);
 
+  static constexpr std::size_t kFlushSize = 1 << 16;
   AtomicFile& file_;
   Encoding encoding_;
-  std::string pending_;
+  OutputBuffer pending_;
 };
 
 }  // namespace tvb::xml

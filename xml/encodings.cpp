@@ -70,4 +70,45 @@ std::string_view DeclaredName(Encoding encoding) {
   return "UTF-8";
 }
 
+std::optional<char32_t> NextUtf16CodePoint(std::string_view bytes, std::size_t& i,
+                                           bool little_endian) {
+  auto unit = [&](std::size_t at) -> char32_t {
+    const auto lo = static_cast<unsigned char>(bytes[little_endian ? at : at + 1]);
+    const auto hi = static_cast<unsigned char>(bytes[little_endian ? at + 1 : at]);
+    return static_cast<char32_t>(hi << 8 | lo);
+  };
+  if (i + 1 >= bytes.size()) {
+    i = bytes.size();
+    return std::nullopt;
+  }
+  const char32_t first = unit(i);
+  i += 2;
+  if (first < 0xD800 || first > 0xDFFF) return first;
+  if (first > 0xDBFF || i + 1 >= bytes.size()) return std::nullopt;
+  const char32_t second = unit(i);
+  if (second < 0xDC00 || second > 0xDFFF) return std::nullopt;
+  i += 2;
+  return 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00);
+}
+
+std::string AsUtf8(std::string_view bytes, Encoding encoding) {
+  std::string utf8;
+  switch (encoding) {
+    case Encoding::kUtf8:
+      return std::string(bytes);
+    case Encoding::kWindows1252:
+      return AnsiToUtf8(bytes);
+    case Encoding::kLatin1:
+      for (const char c : bytes) AppendUtf8(utf8, static_cast<unsigned char>(c));
+      return utf8;
+    case Encoding::kUtf16LE:
+    case Encoding::kUtf16BE:
+      break;
+  }
+  for (std::size_t i = 0; i < bytes.size();) {
+    AppendUtf8(utf8, NextUtf16CodePoint(bytes, i, encoding == Encoding::kUtf16LE).value_or(U'?'));
+  }
+  return utf8;
+}
+
 }  // namespace tvb::xml

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "xml/document.h"
@@ -19,5 +20,15 @@ bool DeclarationStates(std::string_view declared, Encoding written);
 
 // The name a saved document declares for `encoding`.
 std::string_view DeclaredName(Encoding encoding);
+
+// The code point that starts at byte `i` of UTF-16 `bytes` (little or big
+// endian), advancing `i` past it; nullopt, advancing one unit, for a surrogate
+// out of its pair or a unit cut short.
+std::optional<char32_t> NextUtf16CodePoint(std::string_view bytes, std::size_t& i,
+                                           bool little_endian);
+
+// The characters of `bytes`, which the parser found well-formed in `encoding`,
+// as UTF-8: for markup kept as it was written.
+std::string AsUtf8(std::string_view bytes, Encoding encoding);
 
 }  // namespace tvb::xml

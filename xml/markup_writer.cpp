@@ -6,8 +6,7 @@ namespace tvb::xml {
 
 void MarkupWriter::StartElement(std::string_view name, bool holds_text) {
   BeginNode(false);
-  const bool inline_content = holds_text || (!open_.empty() && open_.back().inline_content);
-  open_.push_back({std::string(name), inline_content});
+  open_.push_back({std::string(name), holds_text || inline_content()});
   Put("<");
   PutName(name);
   start_tag_pending_ = true;
@@ -43,8 +42,8 @@ void MarkupWriter::Text(std::string_view text) {
   PutText(text);
 }
 
-void MarkupWriter::Leaf(std::string_view name, std::string_view attribute,
-                        std::string_view value, std::string_view text) {
+void MarkupWriter::Leaf(std::string_view name, std::string_view attribute, std::string_view value,
+                        std::string_view text) {
   BeginNode(false);
   Put("<");
   PutName(name);
@@ -57,14 +56,17 @@ void MarkupWriter::Leaf(std::string_view name, std::string_view attribute,
   Put(">");
 }
 
-void MarkupWriter::PlainLeaf(std::string_view start, std::string_view end,
-                             std::string_view text) {
+void MarkupWriter::PlainLeaf(std::string_view start, std::string_view end, std::string_view text) {
   BeginNode(false);
-  Put(start);
-  if (text.empty()) return Put(" />");
-  Put(">");
-  PutText(text);
-  Put(end);
+  if (text.empty()) {
+    gathered_ += start.substr(0, start.size() - 1);  // without its '>'
+    gathered_ += " />";
+  } else {
+    gathered_ += start;
+    gathered_ += text;
+    gathered_ += end;
+  }
+  Spill();
 }
 
 bool MarkupWriter::IsPlainName(std::string_view name) {
@@ -82,6 +84,13 @@ void MarkupWriter::CData(std::string_view text) {
   }
   Out().CDataContent(text);
   Put("]]>");
+}
+
+void MarkupWriter::EntityReference(std::string_view name) {
+  BeginNode(true);
+  Put("&");
+  PutName(name);
+  Put(";");
 }
 
 void MarkupWriter::Comment(std::string_view text) {
@@ -109,11 +118,9 @@ void MarkupWriter::Declaration(const PseudoAttributes& attributes) {
   Put("?>");
 }
 
-void MarkupWriter::DocumentType(std::string_view value) {
+void MarkupWriter::DocumentType(std::string_view declaration) {
   BeginNode(false);
-  Put("<!DOCTYPE ");
-  Out().Markup(value);
-  Put(">");
+  Out().Markup(declaration);
 }
 
 void MarkupWriter::Finish() {
@@ -126,8 +133,7 @@ void MarkupWriter::BeginNode(bool is_text) {
     Put(">");
     start_tag_pending_ = false;
   }
-  const bool inline_content = !open_.empty() && open_.back().inline_content;
-  if (!is_text && !inline_content) NewLine(open_.size());
+  if (!is_text && !inline_content()) NewLine(open_.size());
 }
 
 void MarkupWriter::PutName(std::string_view name) {
@@ -141,17 +147,19 @@ void MarkupWriter::PutText(std::string_view text) {
 }
 
 EncodedOutput& MarkupWriter::Out() {
-  if (!gathered_.empty()) {
-    out_.PlainAscii(gathered_);
-    gathered_.clear();
+  if (!own_.empty()) {
+    out_.PlainAscii(own_.view());
+    own_.clear();
   }
   return out_;
 }
 
 void MarkupWriter::NewLine(std::size_t depth) {
-  if (!at_start_) Put("\n");
+  // A line break and the deepest indentation, of which each line takes its part.
+  static const std::string kLineStart = "\n" + std::string(kMaxIndent, '\t');
+  const std::size_t tabs = std::min(depth, kMaxIndent);
+  gathered_ += std::string_view(kLineStart).substr(at_start_ ? 1 : 0, at_start_ ? tabs : tabs + 1);
   at_start_ = false;
-  gathered_.append(std::min(depth, kMaxIndent), '\t');
 }
 
 }  // namespace tvb::xml

@@ -1,13 +1,13 @@
 // The layout of a saved document. Every node goes on its own line, indented by
-// one tab per level, as pugixml's indented format does, up to kMaxIndent tabs:
+// one tab per level, up to kMaxIndent tabs:
 // deeper nodes are indented as that level, so that the file grows linearly with
 // the document however deep it nests. Inside an element that holds text the
 // content is written as it is, so that no white space is added to any text. An
 // element without content is written as <name />.
 //
-// Delimiters, indentation, and names and values of plain ASCII are gathered and
-// handed to the output in one piece: the output need not look at them, and a
-// result holds millions of them.
+// Delimiters, indentation, and names and values of plain ASCII go straight into
+// the output's buffer (gathered and handed over in one piece for UTF-16): the
+// output need not look at them, and a result holds millions of them.
 #pragma once
 
 #include <string>
@@ -23,7 +23,10 @@ class MarkupWriter {
  public:
   static constexpr std::size_t kMaxIndent = 64;
 
-  explicit MarkupWriter(EncodedOutput& out) : out_(out) {}
+  explicit MarkupWriter(EncodedOutput& out)
+      : out_(out), gathered_(out.AsciiBuffer() ? *out.AsciiBuffer() : own_) {}
+  MarkupWriter(const MarkupWriter&) = delete;
+  MarkupWriter& operator=(const MarkupWriter&) = delete;
 
   // "<name"; its attributes follow. With `holds_text` its content is inline.
   void StartElement(std::string_view name, bool holds_text);
@@ -31,23 +34,29 @@ class MarkupWriter {
   // Ends the innermost open element.
   void EndElement();
   std::size_t open_elements() const { return open_.size(); }
+  // Whether what is written now goes inside an element whose content is inline.
+  bool inline_content() const { return !open_.empty() && open_.back().inline_content; }
 
   void Text(std::string_view text);
   // <name attribute="value">text</name> on its own line, or <name ... /> without
   // text: the same bytes as StartElement, Attribute, Text and EndElement.
   void Leaf(std::string_view name, std::string_view attribute, std::string_view value,
             std::string_view text);
-  // The same leaf from its tags made beforehand: `start` is "<name attribute=\"value\"",
-  // `end` is "</name>", both plain ASCII (see IsPlainName and IsPlainAttributeValue).
+  // The same leaf from its tags made beforehand: `start` is "<name attribute=\"value\">",
+  // `end` is "</name>", both plain ASCII (see IsPlainName and IsPlainAttributeValue),
+  // and `text` is plain (IsPlainText).
   void PlainLeaf(std::string_view start, std::string_view end, std::string_view text);
   // Whether a name is written as it is in every encoding: printable ASCII.
   static bool IsPlainName(std::string_view name);
   void CData(std::string_view text);
+  // &name; of an entity whose declaration was not read.
+  void EntityReference(std::string_view name);
   void Comment(std::string_view text);
   void ProcessingInstruction(std::string_view target, std::string_view value);
   using PseudoAttributes = std::vector<std::pair<std::string_view, std::string_view>>;
   void Declaration(const PseudoAttributes& attributes);
-  void DocumentType(std::string_view value);
+  // The whole declaration, "<!DOCTYPE" to its closing ">".
+  void DocumentType(std::string_view declaration);
 
   // Ends the last line.
   void Finish();
@@ -64,7 +73,10 @@ class MarkupWriter {
   // output's rules unless it is plain ASCII.
   void Put(std::string_view ascii) {
     gathered_ += ascii;
-    if (gathered_.size() >= kGatheredLimit) Out();
+    Spill();
+  }
+  void Spill() {
+    if (gathered_.size() >= kGatheredLimit) Out().FlushIfFull();
   }
   void PutName(std::string_view name);
   // Character data: gathered when plain, else through the output's escaping.
@@ -74,7 +86,8 @@ class MarkupWriter {
 
   static constexpr std::size_t kGatheredLimit = 1 << 12;
   EncodedOutput& out_;
-  std::string gathered_;
+  OutputBuffer own_;        // gathered markup, where the output cannot take it at once
+  OutputBuffer& gathered_;  // the output's own buffer, or own_
   std::vector<OpenElement> open_;
   bool start_tag_pending_ = false;
   bool at_start_ = true;

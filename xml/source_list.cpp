@@ -1,63 +1,131 @@
 #include "xml/source_list.h"
 
-#include <pugixml.hpp>
-
 #include "text/ansi.h"
 #include "text/error.h"
+#include "xml/tree.h"
 
 namespace tvb::xml {
 namespace {
 
-bool IsText(const pugi::xml_node node) {
-  return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+bool IsText(const Tree& tree, NodeId node) {
+  const NodeKind kind = tree.Kind(node);
+  return kind == NodeKind::kText || kind == NodeKind::kCData;
 }
 
 // The node's text as the DOM gives it: every text and CDATA descendant, in
 // document order. Walks the subtree without recursion.
-std::string AllText(const pugi::xml_node node) {
+std::string AllText(const Tree& tree, NodeId node) {
   std::string text;
-  pugi::xml_node at = node.first_child();
-  while (at && at != node) {
-    if (IsText(at)) text += at.value();
-    if (at.first_child()) {
-      at = at.first_child();
+  std::vector<NodeId> pending = {tree.FirstChild(node)};
+  while (!pending.empty()) {
+    const NodeId at = pending.back();
+    if (at == kNoNode) {
+      pending.pop_back();
       continue;
     }
-    while (at != node && !at.next_sibling()) at = at.parent();
-    if (at != node) at = at.next_sibling();
+    pending.back() = tree.NextSibling(at);
+    if (IsText(tree, at)) text += tree.Value(at);
+    if (tree.Kind(at) == NodeKind::kElement) pending.push_back(tree.FirstChild(at));
   }
   return text;
 }
 
-[[noreturn]] void FailMissing(std::string_view list, std::size_t record, std::size_t position) {
+// What the value at `position` of a record of `list` is, for the user.
+std::string_view Meaning(std::string_view list, std::size_t position) {
+  struct Entry {
+    std::string_view list;
+    std::size_t position;
+    std::string_view meaning;
+  };
+  static constexpr Entry kMeanings[] = {
+      {"MATERIAS", 0, "clave de la materia"},
+      {"MATERIAS", 1, "nombre de la materia"},
+      {"MATERIAS", 2, "código de la materia"},
+      {"MATERIAS", 3, "clave del curso"},
+      {"MATERIAS", 4, "minutos semanales"},
+      {"TAREAS", 0, "clave de la tarea"},
+      {"TAREAS", 1, "nombre de la tarea"},
+      {"TAREAS", 2, "código de la tarea"},
+      {"PROFESORES", 0, "clave del empleado"},
+      {"PROFESORES", 1, "fecha de toma de posesión"},
+      {"PROFESORES", 2, "nombre del profesor"},
+      {"PROFESORES", 3, "abreviatura del profesor"},
+      {"AULAS", 0, "clave del aula"},
+      {"AULAS", 1, "nombre del aula"},
+      {"AULAS", 2, "abreviatura del aula"},
+      {"CURSOS", 0, "clave del curso"},
+      {"CURSOS", 3, "nivel"},
+      {"CURSOS", 4, "curso"},
+      {"GRUPOS", 0, "clave del grupo"},
+      {"GRUPOS", 1, "nombre del grupo"},
+      {"GRUPOS", 2, "clave del curso"},
+  };
+  for (const Entry& entry : kMeanings) {
+    if (entry.list == list && entry.position == position) return entry.meaning;
+  }
+  return "";
+}
+
+// Values are counted from 1 for the user: the first value node is value 1.
+[[noreturn]] void FailMissing(std::string_view list, std::size_t record, std::size_t position,
+                              std::size_t count) {
+  const std::string_view meaning = Meaning(list, position);
   throw Error("Al registro " + std::to_string(record) + " de la lista " + std::string(list) +
-              " le falta el valor de la posición " + std::to_string(position));
+              " le falta el valor " + std::to_string(position + 1) +
+              (meaning.empty() ? "" : " (" + std::string(meaning) + ")") + ": tiene " +
+              std::to_string(count) + (count == 1 ? " valor" : " valores"));
 }
 
 }  // namespace
 
+SourceList::SourceList(std::string_view name, const Tree& tree, std::vector<std::uint32_t> records)
+    : name_(name),
+      tree_(&tree),
+      records_(std::move(records)),
+      value_name_(tree.FindName("salida")) {}
+
 Record SourceList::operator[](std::size_t index) const {
-  std::vector<pugi::xml_node_struct*> values;
-  for (const pugi::xml_node value : pugi::xml_node(records_.at(index)).children("salida")) {
-    values.push_back(value.internal_object());
+  const Tree& tree = *tree_;
+  Record record(name_, index + 1, tree);
+  for (NodeId child = tree.FirstChild(records_.at(index)); child != kNoNode;
+       child = tree.NextSibling(child)) {
+    if (tree.Kind(child) == NodeKind::kElement && tree.NameId(child) == value_name_) {
+      record.Add(child);
+    }
   }
-  return Record(name_, index + 1, std::move(values));
+  return record;
+}
+
+void Record::Add(std::uint32_t value) {
+  if (count_ < kInPlace) {
+    first_values_[count_] = value;
+  } else {
+    further_values_.push_back(value);
+  }
+  ++count_;
+}
+
+std::uint32_t Record::ValueNode(std::size_t position) const {
+  if (position >= count_) FailMissing(list_, number_, position, count_);
+  return position < kInPlace ? first_values_[position] : further_values_[position - kInPlace];
 }
 
 std::string Record::Value(std::size_t position) const {
-  if (position >= values_.size()) FailMissing(list_, number_, position);
-  const pugi::xml_node node(values_[position]);
+  const Tree& tree = *tree_;
+  const NodeId node = ValueNode(position);
   // The usual value node holds one text node: its text needs no gathering.
-  const pugi::xml_node only = node.first_child();
-  if (only && IsText(only) && !only.next_sibling()) return Utf8ToAnsi(Trim(only.value()));
-  return Utf8ToAnsi(Trim(AllText(node)));
+  const NodeId only = tree.FirstChild(node);
+  if (only == kNoNode) return {};
+  if (IsText(tree, only) && tree.NextSibling(only) == kNoNode) {
+    return Utf8ToAnsi(Trim(tree.Value(only)));
+  }
+  return Utf8ToAnsi(Trim(AllText(tree, node)));
 }
 
 std::optional<std::string> Record::Name(std::size_t position) const {
-  if (position >= values_.size()) FailMissing(list_, number_, position);
-  const pugi::xml_attribute dato = pugi::xml_node(values_[position]).attribute("dato");
+  const std::optional<std::string_view> dato = tree_->AttributeValue(ValueNode(position), "dato");
   if (!dato) return std::nullopt;
-  return Utf8ToAnsi(dato.value());
+  return Utf8ToAnsi(*dato);
 }
 
 }  // namespace tvb::xml

@@ -2,6 +2,7 @@
 
 #include "text/ansi.h"
 #include "text/error.h"
+#include "xml/characters.h"
 #include "xml/document_impl.h"
 #include "xml/encoded_output.h"
 #include "xml/markup_writer.h"
@@ -10,11 +11,9 @@
 namespace tvb::xml {
 namespace {
 
-bool IsElementOf(const pugi::xml_node node, const pugi::xml_document& tree) {
-  if (node.type() != pugi::node_element) return false;
-  pugi::xml_node top = node;
-  while (top.parent()) top = top.parent();
-  return top == tree;
+[[noreturn]] void FailReceiver(const Path& document) {
+  throw Error("El elemento que recibe el contenido no es un elemento del documento " +
+              ShowPath(document));
 }
 
 // `ansi` as UTF-8: the text itself when it is all ASCII (the same bytes in both),
@@ -25,6 +24,16 @@ std::string_view AsUtf8(std::string_view ansi, std::string& converted) {
   if (any < 0x80) return ansi;
   converted = AnsiToUtf8(ansi);
   return converted;
+}
+
+// An element or attribute name as UTF-8, refused unless it is an XML name: the
+// saved document must stay well-formed. An empty attribute name means none.
+std::string_view NameAsUtf8(std::string_view ansi, std::string& converted, bool attribute = false) {
+  const std::string_view name = AsUtf8(ansi, converted);
+  if (!IsXmlName(name) && !(attribute && name.empty())) {
+    throw Error("«" + std::string(name) + "» no es un nombre válido de elemento o atributo XML");
+  }
+  return name;
 }
 
 }  // namespace
@@ -50,17 +59,16 @@ struct StreamedSave::Impl {
   TreeWriter tree;
   std::size_t document_depth = 0;
   bool committed = false;
+  std::string checked_name, checked_attribute;  // ASCII names last found to be XML names
 };
 
-StreamedSave::StreamedSave(FileSystem& fs, Document& doc, pugi::xml_node_struct* receiver,
-                           const Path& target) {
+StreamedSave::StreamedSave(FileSystem& fs, Document& doc, Element receiver, const Path& target) {
   const Document::Impl& loaded = *doc.impl_;
-  if (!IsElementOf(pugi::xml_node(receiver), loaded.tree)) {
-    throw Error("El elemento que recibe el contenido no es un elemento del documento " +
-                ShowPath(loaded.path));
+  if (receiver.document_ != &loaded || loaded.tree.Kind(receiver.node_) != NodeKind::kElement) {
+    FailReceiver(loaded.path);
   }
   impl_ = std::make_unique<Impl>(fs, loaded, target);
-  impl_->tree.WriteUntilEndOf(pugi::xml_node(receiver));
+  if (!impl_->tree.WriteUntilEndOf(receiver.node_)) FailReceiver(loaded.path);
   impl_->document_depth = impl_->markup.open_elements();
 }
 
@@ -69,10 +77,18 @@ StreamedSave::~StreamedSave() = default;
 void StreamedSave::Open(std::string_view name, std::string_view attribute, std::string_view value) {
   impl_->RequireWriting();
   std::string converted[3];
-  impl_->markup.StartElement(AsUtf8(name, converted[0]), false);
-  if (!attribute.empty()) {
-    impl_->markup.Attribute(AsUtf8(attribute, converted[1]), AsUtf8(value, converted[2]));
+  // The same names come again and again: those checked last need no new check.
+  const bool checked =
+      !name.empty() && name == impl_->checked_name && attribute == impl_->checked_attribute;
+  const std::string_view element = checked ? name : NameAsUtf8(name, converted[0]);
+  const std::string_view attribute_name =
+      checked ? attribute : NameAsUtf8(attribute, converted[1], true);
+  if (!checked && converted[0].empty() && converted[1].empty()) {
+    impl_->checked_name = name;  // ASCII: the same bytes as their UTF-8
+    impl_->checked_attribute = attribute;
   }
+  impl_->markup.StartElement(element, false);
+  if (!attribute.empty()) impl_->markup.Attribute(attribute_name, AsUtf8(value, converted[2]));
 }
 
 void StreamedSave::Close() {
@@ -87,31 +103,33 @@ void StreamedSave::Leaf(std::string_view name, std::string_view attribute, std::
                         std::string_view text) {
   impl_->RequireWriting();
   std::string converted[4];
-  impl_->markup.Leaf(AsUtf8(name, converted[0]), AsUtf8(attribute, converted[1]),
+  impl_->markup.Leaf(NameAsUtf8(name, converted[0]), NameAsUtf8(attribute, converted[1], true),
                      AsUtf8(value, converted[2]), AsUtf8(text, converted[3]));
 }
 
 StreamedSave::LeafShape::LeafShape(std::string_view name, std::string_view attribute,
                                    std::string_view value) {
   std::string converted;
-  name_ = AsUtf8(name, converted);
-  attribute_ = AsUtf8(attribute, converted);
+  name_ = NameAsUtf8(name, converted);
+  attribute_ = NameAsUtf8(attribute, converted, true);
   value_ = AsUtf8(value, converted);
   const bool plain = MarkupWriter::IsPlainName(name_) && MarkupWriter::IsPlainName(attribute_) &&
                      IsPlainAttributeValue(value_);
   if (!plain) return;
   start_ = "<" + name_;
   if (!attribute_.empty()) start_ += " " + attribute_ + "=\"" + value_ + "\"";
+  start_ += ">";
   end_ = "</" + name_ + ">";
 }
 
 void StreamedSave::Leaf(const LeafShape& shape, std::string_view text) {
   impl_->RequireWriting();
-  std::string converted;
-  if (shape.start_.empty()) {
-    return impl_->markup.Leaf(shape.name_, shape.attribute_, shape.value_, AsUtf8(text, converted));
+  // Plain text is ASCII: the same bytes in ANSI and UTF-8.
+  if (!shape.start_.empty() && IsPlainText(text)) {
+    return impl_->markup.PlainLeaf(shape.start_, shape.end_, text);
   }
-  impl_->markup.PlainLeaf(shape.start_, shape.end_, AsUtf8(text, converted));
+  std::string converted;
+  impl_->markup.Leaf(shape.name_, shape.attribute_, shape.value_, AsUtf8(text, converted));
 }
 
 void StreamedSave::Commit() {

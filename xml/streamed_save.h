@@ -21,8 +21,9 @@ namespace tvb::xml {
 
 class StreamedSave {
  public:
-  // Writes the document up to the end of `receiver`'s own content.
-  StreamedSave(FileSystem& fs, Document& doc, pugi::xml_node_struct* receiver, const Path& target);
+  // Writes the document up to the end of `receiver`'s own content. An element
+  // that is not in `doc` is an error.
+  StreamedSave(FileSystem& fs, Document& doc, Element receiver, const Path& target);
   StreamedSave(const StreamedSave&) = delete;
   StreamedSave& operator=(const StreamedSave&) = delete;
   ~StreamedSave();

@@ -3,110 +3,114 @@
 #include "xml/encodings.h"
 
 namespace tvb::xml {
-namespace {
 
-bool HoldsText(const pugi::xml_node element) {
-  for (const pugi::xml_node child : element.children()) {
-    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) return true;
-  }
-  return false;
+TreeWriter::TreeWriter(MarkupWriter& markup, const Tree& tree, Encoding written)
+    : markup_(markup), tree_(tree), written_(written), at_(tree.FirstChild(Tree::kDocumentNode)) {
+  WriteDeclaration();
 }
 
-}  // namespace
+bool TreeWriter::WriteUntilEndOf(NodeId receiver) { return Walk(receiver); }
 
-TreeWriter::TreeWriter(MarkupWriter& markup, const pugi::xml_document& tree, Encoding written)
-    : markup_(markup), document_(tree), written_(written), at_(tree.first_child()) {
-  if (at_.type() != pugi::node_declaration) {
-    markup_.Declaration({{"version", "1.0"}, {"encoding", DeclaredName(written_)}});
-  }
-}
+void TreeWriter::WriteRest() { Walk(kNoNode); }
 
-void TreeWriter::WriteUntilEndOf(pugi::xml_node receiver) { Walk(receiver); }
-
-void TreeWriter::WriteRest() { Walk(pugi::xml_node()); }
-
-void TreeWriter::Walk(const pugi::xml_node stop) {
-  while (at_) {
+bool TreeWriter::Walk(NodeId stop) {
+  while (at_ != kNoNode) {
     if (!leaving_) {
       if (Enter(at_)) {
-        if (at_.first_child()) {
-          at_ = at_.first_child();
-        } else {
+        const NodeId child = tree_.FirstChild(at_);
+        if (child == kNoNode) {
           leaving_ = true;
+        } else {
+          ancestors_.push_back(at_);
+          at_ = child;
         }
         continue;
       }
     } else {
-      if (at_ == stop) return;
+      if (at_ == stop) return true;
       markup_.EndElement();
     }
     Advance();
   }
+  return false;
 }
 
-bool TreeWriter::Enter(const pugi::xml_node node) {
-  switch (node.type()) {
-    case pugi::node_element:
-      markup_.StartElement(node.name(), HoldsText(node));
-      for (const pugi::xml_attribute attribute : node.attributes()) {
-        markup_.Attribute(attribute.name(), attribute.value());
+bool TreeWriter::Enter(NodeId node) {
+  switch (tree_.Kind(node)) {
+    case NodeKind::kElement:
+      markup_.StartElement(tree_.Name(node), HoldsText(node));
+      for (std::uint32_t at = tree_.FirstAttribute(node); at != Tree::kNoAttribute;
+           at = tree_.NextAttribute(at)) {
+        const AttributeView attribute = tree_.AttributeAt(at);
+        markup_.Attribute(attribute.name, attribute.value);
       }
       return true;
-    case pugi::node_pcdata:
-      markup_.Text(node.value());
+    case NodeKind::kText:
+      markup_.Text(tree_.Value(node));
       break;
-    case pugi::node_cdata:
-      markup_.CData(node.value());
+    case NodeKind::kCData:
+      markup_.CData(tree_.Value(node));
       break;
-    case pugi::node_comment:
-      markup_.Comment(node.value());
+    case NodeKind::kComment:
+      markup_.Comment(tree_.Value(node));
       break;
-    case pugi::node_pi:
-      markup_.ProcessingInstruction(node.name(), node.value());
+    case NodeKind::kProcessingInstruction:
+      markup_.ProcessingInstruction(tree_.Name(node), tree_.Value(node));
       break;
-    case pugi::node_declaration:
-      WriteDeclaration(node);
+    case NodeKind::kDocumentType:
+      markup_.DocumentType(tree_.Value(node));
       break;
-    case pugi::node_doctype:
-      markup_.DocumentType(node.value());
+    case NodeKind::kEntityReference:
+      markup_.EntityReference(tree_.Value(node));
       break;
-    default:
+    case NodeKind::kDocument:
       break;
   }
   return false;
 }
 
-void TreeWriter::WriteDeclaration(const pugi::xml_node declaration) {
-  const pugi::xml_attribute encoding = declaration.attribute("encoding");
-  const std::string_view stated = encoding.value();
-  const bool states_written = encoding ? !stated.empty() && DeclarationStates(stated, written_)
-                                       : DeclarationStates(stated, written_);
-  MarkupWriter::PseudoAttributes attributes;
-  auto add_missing_encoding = [&] {
-    if (!encoding && !states_written) attributes.emplace_back("encoding", DeclaredName(written_));
-  };
-  if (!declaration.attribute("version")) {
-    attributes.emplace_back("version", "1.0");
-    add_missing_encoding();
+bool TreeWriter::HoldsText(NodeId element) const {
+  for (NodeId child = tree_.FirstChild(element); child != kNoNode;
+       child = tree_.NextSibling(child)) {
+    const NodeKind kind = tree_.Kind(child);
+    if (kind == NodeKind::kText || kind == NodeKind::kCData || kind == NodeKind::kEntityReference) {
+      return true;
+    }
   }
-  for (const pugi::xml_attribute attribute : declaration.attributes()) {
-    const std::string_view name = attribute.name();
-    const bool replace = name == "encoding" && !states_written;
-    attributes.emplace_back(name, replace ? DeclaredName(written_) : attribute.value());
-    if (name == "version") add_missing_encoding();
+  return false;
+}
+
+void TreeWriter::WriteDeclaration() {
+  const std::optional<XmlDeclaration>& declaration = tree_.declaration();
+  if (!declaration) {
+    markup_.Declaration({{"version", "1.0"}, {"encoding", DeclaredName(written_)}});
+    return;
+  }
+  MarkupWriter::PseudoAttributes attributes = {{"version", declaration->version}};
+  const std::string_view stated = declaration->encoding;
+  if (!stated.empty() && DeclarationStates(stated, written_)) {
+    attributes.emplace_back("encoding", stated);
+  } else if (!stated.empty() || !DeclarationStates(stated, written_)) {
+    attributes.emplace_back("encoding", DeclaredName(written_));
+  }
+  if (!declaration->standalone.empty()) {
+    attributes.emplace_back("standalone", declaration->standalone);
   }
   markup_.Declaration(attributes);
 }
 
 void TreeWriter::Advance() {
-  if (const pugi::xml_node next = at_.next_sibling()) {
+  const NodeId next = tree_.NextSibling(at_);
+  if (next != kNoNode) {
     at_ = next;
     leaving_ = false;
-    return;
+  } else if (ancestors_.empty()) {
+    at_ = kNoNode;
+  } else {
+    at_ = ancestors_.back();
+    ancestors_.pop_back();
+    leaving_ = true;
   }
-  at_ = at_.parent();
-  leaving_ = true;
-  if (at_ == document_) at_ = pugi::xml_node();
 }
 
 }  // namespace tvb::xml

@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
-# Runs a Windows program under Wine on a virtual X display of its own.
-# Usage: under_xvfb.sh PROGRAM.exe [ARGUMENTS...]
+# Runs a Windows program under Wine on a virtual X display of its own, in a Wine
+# prefix started on that display (a prefix whose Wine desktop was started
+# without a display cannot create windows).
+# Usage: under_xvfb.sh WINEPREFIX PROGRAM.exe [ARGUMENTS...]
 set -euo pipefail
-source "$(dirname "$(realpath "$0")")/../../tools/xvfb_session.sh"
+here=$(dirname "$(realpath "$0")")
+source "$here/../../tools/xvfb_session.sh"
+source "$here/../../tools/wine_session.sh"
+prefix=$(realpath -m "${1:?Wine prefix}")
+shift
 work=$(mktemp -d)
 cleanup() {
+  stop_wine
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 start_xvfb "$work"
+start_wine "$prefix"
 wine "$@"

@@ -140,8 +140,9 @@ TEST_F(TransvbTest, TheReportFileHoldsTheWholeReport) {
 }
 
 TEST_F(TransvbTest, BadUsageGivesStatusTwoAndTheUsage) {
-  for (const std::string args : {"", "exportar", "copiar a.xml", "exportar a.xml b.xml",
-                                 "exportar a.xml --tablas", "exportar a.xml --otra"}) {
+  for (const std::string args :
+       {"", "exportar", "copiar a.xml", "exportar a.xml b.xml", "exportar a.xml --tablas",
+        "exportar a.xml --otra", "deshacer a.xml"}) {
     const Outcome o = Run(args);
     EXPECT_EQ(o.status, 2) << args;
     EXPECT_NE(o.err.find("Uso: transvb exportar"), std::string::npos) << args;
@@ -152,6 +153,42 @@ TEST_F(TransvbTest, BadUsageGivesStatusTwoAndTheUsage) {
   const Outcome version = Run("--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_NE(version.out.find("V-1.4"), std::string::npos);
+}
+
+// deshacer puts back what the last export replaced, and a second one returns.
+TEST_F(TransvbTest, UndoPutsBackTheTablesTheLastExportReplaced) {
+  const auto tables = dir_ / "VTEMP";
+  std::filesystem::create_directory(tables);
+  const std::string where = " --tablas " + tables.string();
+  const Outcome nothing = Run("deshacer" + where);
+  EXPECT_EQ(nothing.status, 1);
+  EXPECT_NE(nothing.err.find("No hay nada que deshacer en «" + tables.string() + "»"),
+            std::string::npos)
+      << nothing.err;
+  EXPECT_EQ(nothing.out, "");
+  EXPECT_TRUE(testing::TakeSnapshot(tables).empty());
+
+  testing::WriteFile(tables / "PROFT.DBF", "old table");
+  testing::WriteFile(tables / "proft.mdx", "old index");
+  ASSERT_EQ(Run("exportar " + Document() + where).status, 0);
+  const testing::Snapshot exported = testing::TakeSnapshot(tables);
+  const Outcome undo = Run("deshacer" + where);
+  EXPECT_EQ(undo.status, 0) << undo.err;
+  EXPECT_EQ(undo.out, "Exportación deshecha en «" + tables.string() +
+                          "».\nTablas puestas de nuevo como estaban:\n  PROFT.DBF\n  proft.mdx\n"
+                          "Las tablas que había se han guardado: otro «transvb deshacer» las "
+                          "vuelve a poner.\nProceso finalizado\n");
+  EXPECT_EQ(undo.err, "");
+  EXPECT_EQ(testing::ReadFile(tables / "PROFT.DBF"), "old table");
+  EXPECT_EQ(testing::ReadFile(tables / "proft.mdx"), "old index");
+  EXPECT_FALSE(std::filesystem::exists(tables / "AULAT.DBF"));
+  EXPECT_EQ(Run("deshacer" + where).status, 0);
+  const testing::Snapshot again = testing::TakeSnapshot(tables);
+  for (const auto& [name, bytes] : exported) {
+    if (name.find('/') == std::string::npos) {
+      EXPECT_EQ(again.at(name), bytes) << name;
+    }
+  }
 }
 
 TEST(TableDirectoryTest, DialogStartsInTheBrivoFolder) {

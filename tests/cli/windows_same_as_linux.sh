@@ -52,6 +52,22 @@ grep -q "Proceso finalizado" "$work/windows/import.out" ||
 leftovers=$(find "$work/windows/VTEMP" -name '*.tvbtmp' -o -name 'TRANSVB.JOURNAL')
 [ -z "$leftovers" ] || fail "quedan temporales: $leftovers"
 
+# deshacer under Wine: the first export replaced nothing, so undoing it removes
+# the seven tables (SOLUC stays); undoing again puts them back, the same bytes.
+wtables=$(winepath -w "$work/windows/VTEMP")
+wine "$windows" deshacer --tablas "$wtables" >"$work/windows/undo.out" ||
+  fail "deshacer en Windows falló"
+[ ! -e "$work/windows/VTEMP/ASIGT.DBF" ] && [ -f "$work/windows/VTEMP/SOLUC.DBF" ] ||
+  fail "deshacer no quitó las tablas de la primera exportación: $(ls "$work/windows/VTEMP")"
+wine "$windows" deshacer --tablas "$wtables" >>"$work/windows/undo.out" ||
+  fail "el segundo deshacer en Windows falló"
+for table in ASIGNOMT PROFT AULAT CURSOST GRUPOST ASIGT DIASHORAST; do
+  cmp -s "$work/linux/VTEMP/$table.DBF" "$work/windows/VTEMP/$table.DBF" ||
+    fail "tras deshacer dos veces la tabla $table no es la exportada"
+done
+[ "$(grep -c "Proceso finalizado" "$work/windows/undo.out")" = 2 ] ||
+  fail "deshacer en Windows no dice «Proceso finalizado»: $(cat "$work/windows/undo.out")"
+
 # Names beyond Windows-1252 (Ő) and beyond the console's code page (€, ñ).
 wide="$work/José Núñez/Año €"
 run_sample "$wide" "Horario Ődőn.xml" windows
@@ -63,4 +79,4 @@ grep -q "Horario Ődőn.xml" "$wide/import.out" ||
   fail "la salida no nombra el resultado con todos sus caracteres: $(cat "$wide/import.out")"
 
 if ((failures)); then exit 1; fi
-echo "Iguales en Linux y en Windows: 7 tablas y el documento de resultado; nombres con Ő, ñ y €"
+echo "Iguales en Linux y en Windows: 7 tablas y el documento de resultado; deshacer dos veces; nombres con Ő, ñ y €"

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tables/kept_set.h"
 #include "tables/table.h"
 #include "tests/support/directory_snapshot.h"
 #include "tests/support/school_document.h"
@@ -85,13 +86,23 @@ TEST_F(ExportRunTest, WritesTheSevenTablesInPlaceOfTheOldOnes) {
   for (const TableReport& t : report.tables) {
     EXPECT_EQ(Table::Open(RealFileSystem(), tables_.path(), t.table).RowCount(), t.rows) << t.table;
   }
-  const testing::Snapshot after = testing::TakeSnapshot(tables_.path());
+  const testing::Snapshot after = testing::InView(testing::TakeSnapshot(tables_.path()));
   std::vector<std::string> names;
   for (const auto& [name, bytes] : after) names.push_back(name);
   EXPECT_EQ(names,
             (std::vector<std::string>{"ASIGNOMT.DBF", "ASIGT.DBF", "AULAT.DBF", "CURSOST.DBF",
                                       "DIASHORAST.DBF", "GRUPOST.DBF", "PROFT.DBF", "SOLUC.DBF"}));
   EXPECT_EQ(after.at("SOLUC.DBF"), "the timetabling program's");
+  // What it replaced is kept, byte for byte, for an undo.
+  const auto kept = ReadKeptSet(RealFileSystem(), tables_.path());
+  ASSERT_TRUE(kept.has_value());
+  testing::Snapshot kept_files;
+  for (const KeptFile& file : *kept) {
+    kept_files[file.name] = testing::ReadFile(tables_ / std::string(kKeptFolder) / file.kept);
+  }
+  EXPECT_EQ(kept_files, (testing::Snapshot{{"asignomt.dbf", "old table in other letter case"},
+                                           {"ASIGNOMT.MDX", "old index"},
+                                           {"proft.mdx", "old index"}}));
   ASSERT_TRUE(report.document);
 }
 

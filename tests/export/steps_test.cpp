@@ -186,10 +186,10 @@ TEST_F(ExportStepsTest, MissingPositionNamesListRecordAndPosition) {
     Run(school, {ExportarProfesores});
     FAIL();
   } catch (const Error& e) {
-    const std::string message = e.what();
-    EXPECT_NE(message.find("PROFESORES"), std::string::npos) << message;
-    EXPECT_NE(message.find("2"), std::string::npos) << message;
-    EXPECT_NE(message.find("3"), std::string::npos) << message;
+    // Counted from 1 for the user, and named.
+    EXPECT_STREQ(e.what(),
+                 "Al registro 2 de la lista PROFESORES le falta el valor 4 (abreviatura del "
+                 "profesor): tiene 3 valores");
   }
 }
 

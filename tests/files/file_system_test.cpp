@@ -13,6 +13,7 @@
 #include "tables/table_directory.h"
 #include "tests/support/directory_snapshot.h"
 #include "tests/support/environment.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/other_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -120,6 +121,50 @@ TEST(FileSystemTest, ANewFileIsHeldFromItsCreationUntilClosed) {
   EXPECT_EQ(fs.ReadAll(path), "datos");
 }
 
+// Finished, a new file is handed over still held: at no moment between its
+// creation and its placing can another run hold it, or remove it by holding it.
+TEST(FileSystemTest, AFinishedFileStaysHeldUntilLetGo) {
+  TempDir dir;
+  FileSystem& fs = RealFileSystem();
+  const Path path = dir / "NUEVO.DBF";
+  std::unique_ptr<OutputFile> file = fs.Create(path);
+  file->Write("datos");
+  std::unique_ptr<HeldFile> held = file->Finish();
+  file.reset();
+  EXPECT_TRUE(fs.IsHeld(path));
+  EXPECT_THROW(testing::HoldingProcess(path, testing::Holder::kThisTool), std::runtime_error);
+  EXPECT_EQ(held->ReadAll(), "datos");
+  fs.Rename(path, dir / "PUESTO.DBF");  // placed while held
+  EXPECT_TRUE(fs.IsHeld(dir / "PUESTO.DBF"));
+  held.reset();
+  EXPECT_FALSE(fs.IsHeld(dir / "PUESTO.DBF"));
+  EXPECT_EQ(testing::TakeSnapshot(dir.path()), (testing::Snapshot{{"PUESTO.DBF", "datos"}}));
+}
+
+// A held file removes itself, not whatever has its name by then: a file renamed
+// over it meanwhile (POSIX; Windows renames over no open file) stays.
+TEST(FileSystemTest, AHeldFileRemovesItselfOnly) {
+  TempDir dir;
+  FileSystem& fs = RealFileSystem();
+  const Path path = dir / "a.tvbtmp";
+  testing::WriteFile(path, "retenido");
+  {
+    const std::unique_ptr<HeldFile> held = fs.Hold(path);
+    held->Remove();
+    EXPECT_EQ(held->ReadAll(), "retenido");
+  }
+  EXPECT_TRUE(fs.List(dir.path()).empty());
+  if (kWindows) return;
+  testing::WriteFile(path, "retenido");
+  testing::WriteFile(dir / "otro", "otro");
+  {
+    const std::unique_ptr<HeldFile> held = fs.Hold(path);
+    fs.Rename(dir / "otro", path);
+    held->Remove();
+  }
+  EXPECT_EQ(testing::TakeSnapshot(dir.path()), (testing::Snapshot{{"a.tvbtmp", "otro"}}));
+}
+
 TEST(FileSystemTest, AHeldFileCanBeRenamedAndTheHoldFollowsIt) {
   TempDir dir;
   FileSystem& fs = RealFileSystem();
@@ -186,6 +231,32 @@ TEST(FileSystemTest, AnAtomicFileReplacesWholeOrNotAtAll) {
     abandoned.Write("a medias");
   }
   EXPECT_EQ(testing::TakeSnapshot(dir.path()), (testing::Snapshot{{"resultado.xml", "segundo"}}));
+}
+
+// Every failure of an atomic replacement is told as the saving of the file the
+// user knows, with the cause, and leaves the earlier file and nothing else.
+TEST(FileSystemTest, AnAtomicFileThatFailsNamesTheFileNotItsTemporary) {
+  TempDir dir;
+  const Path target = dir / "Vestrano.ini";
+  testing::WriteFile(target, "anterior");
+  int points = 0;
+  for (int n = 1;; ++n) {
+    testing::FailAt fail(n);
+    testing::HookedFileSystem fs(std::ref(fail));
+    try {
+      AtomicFile file(fs, target);
+      file.Write("nuevo");
+      file.Commit();
+      break;  // fewer points than n
+    } catch (const FileError& error) {
+      ++points;
+      EXPECT_EQ(std::string(error.what()),
+                "No se pudo guardar " + ShowPath(target) + ": " + fail.cause());
+    }
+    EXPECT_EQ(testing::TakeSnapshot(dir.path()), (testing::Snapshot{{"Vestrano.ini", "anterior"}}));
+  }
+  EXPECT_GE(points, 4);  // create, write, sync, rename
+  EXPECT_EQ(testing::TakeSnapshot(dir.path()), (testing::Snapshot{{"Vestrano.ini", "nuevo"}}));
 }
 
 TEST(FileSystemTest, NamesAreFoundWithoutRegardToCase) {

@@ -1,9 +1,12 @@
 // Holds between this tool and a second process, both ways. A table that another
 // process has open is "en uso", with the table named; what this tool holds (an
 // open table, the tables a replacement is about to change, a new file being
-// written) another program cannot open for writing, nor another run hold.
+// written) another program cannot open for writing, nor another run hold. A
+// replacement holds each new table from its creation until it is in place, so
+// another run's clean-up never takes one away.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -13,6 +16,8 @@
 #include "tables/table_builder.h"
 #include "tables/table_set.h"
 #include "tables/table_set_writer.h"
+#include "tests/files/table_directory_fixture.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/other_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -70,11 +75,13 @@ TEST(HoldsTest, ATableThatAnotherProcessHasOpenIsInUse) {
     {
       const testing::HoldingProcess other(file, c.holder);
       if (c.keeps_this_tool_out) {
-        EXPECT_EQ(ErrorOf([&] { Table::Open(fs, dir.path(), "PROFT"); }),
-                  "La tabla PROFT está en uso por otro programa (" + ShowPath(file) + ")");
+        // One wording wherever the table is used, saying what to do.
+        const std::string in_use = "La tabla PROFT (" + ShowPath(file) +
+                                   ") está en uso por otro programa: cierre Vestrano, o el "
+                                   "programa que la tenga abierta, y vuelva a intentarlo";
+        EXPECT_EQ(ErrorOf([&] { Table::Open(fs, dir.path(), "PROFT"); }), in_use);
         EXPECT_EQ(ErrorOf([&] { TableSetWriter writer(fs, dir.path(), {"PROFT"}); }),
-                  "La tabla PROFT está en uso por otro programa (" + ShowPath(file) +
-                      "); no se ha cambiado ninguna tabla");
+                  in_use + "; no se ha cambiado ninguna tabla");
         EXPECT_TRUE(fs.IsHeld(file));
       } else {
         EXPECT_EQ(Table::Open(fs, dir.path(), "PROFT").RowCount(), 1u);
@@ -123,6 +130,62 @@ TEST(HoldsTest, WhatThisToolHoldsOtherProgramsCannotWrite) {
     for (const Path& file : c.held) {
       EXPECT_TRUE(testing::AnotherProgramCanWrite(file)) << PathToUtf8(file);
     }
+  }
+}
+
+// Arguments: directory, `at`. A replacement that stops just before its `at`-th
+// file operation, telling the test so ('s'), until the test lets it go on; exits
+// with 0 when it succeeded, without stopping when it had fewer operations.
+int ReplaceStopped(const std::vector<std::string>& args, testing::ParentLink& parent) {
+  int seen = 0;
+  const int at = std::stoi(args.at(1));
+  testing::HookedFileSystem fs([&](const testing::FileOperation&) {
+    if (++seen != at) return;
+    parent.Tell('s');
+    parent.AwaitGo();
+  });
+  try {
+    testing::ReplaceWithNewSet(fs, PathFromUtf8(args.at(0)));
+  } catch (const Error& error) {
+    std::fprintf(stderr, "the stopped replacement failed: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
+const testing::RoleRegistration kReplaceStopped("replace-stopped", &ReplaceStopped);
+
+// Over old tables, and where no table is yet (nothing the replacement holds
+// keeps the other run's repair from its journal).
+TEST(HoldsTest, AnotherRunsRepairNeverTakesTheFilesOfAReplacementUnderWay) {
+  FileSystem& fs = RealFileSystem();
+  const testing::Snapshot only_soluc = {{"SOLUC.DBF", testing::kOldSet.at("SOLUC.DBF")}};
+  for (const testing::Snapshot* start : {&testing::kOldSet, &only_soluc}) {
+    SCOPED_TRACE(start == &only_soluc ? "no table yet" : "over old tables");
+    TempDir dir;
+    int stops = 0;
+    for (int at = 1;; ++at) {
+      SCOPED_TRACE("replacement stopped before operation " + std::to_string(at));
+      testing::PutSet(dir.path(), *start);
+      testing::OtherProcess replacement("replace-stopped",
+                                        {PathToUtf8(dir.path()), std::to_string(at)});
+      const bool stopped = replacement.Hear().has_value();
+      if (stopped) {
+        ++stops;
+        try {
+          RepairTableDirectory(fs, dir.path());
+        } catch (const FileBusyError&) {
+          // The replacement is putting its tables in place under its journal.
+        }
+        replacement.LetGo();
+      }
+      const testing::Ending ending = replacement.Wait();
+      EXPECT_FALSE(ending.killed);
+      EXPECT_EQ(ending.code, 0);
+      EXPECT_EQ(testing::TakeSnapshot(dir.path()), testing::kNewSet);
+      if (!stopped) break;
+    }
+    EXPECT_GT(stops, 20);
+    std::printf("a replacement stopped at %d moments for another run's repair\n", stops);
   }
 }
 

@@ -57,10 +57,14 @@ bool KilledAt(std::string_view role, const Path& dir, int at) {
 
 bool HasJournal(const Snapshot& files) { return files.contains(std::string(kJournalName)); }
 
+// The old set in view, or the new one with the old one kept.
 void ExpectOldOrNewSet(const Path& dir) {
-  const Snapshot after = testing::TakeSnapshot(dir);
+  const Snapshot after = testing::InView(testing::TakeSnapshot(dir));
   EXPECT_TRUE(after == testing::kOldSet || after == testing::kNewSet)
       << ::testing::PrintToString(after);
+  if (after == testing::kNewSet) {
+    EXPECT_EQ(testing::KeptSet(dir), testing::OldTablesReplaced());
+  }
 }
 
 TEST(KilledReplacementTest, TheNextRunFindsTheOldSetOrTheNewOne) {
@@ -91,7 +95,8 @@ TEST(KilledReplacementTest, TheNextRunFindsTheOldSetOrTheNewOne) {
     RepairTableDirectory(RealFileSystem(), dir.path());
     ExpectOldOrNewSet(dir.path());
   }
-  EXPECT_EQ(testing::TakeSnapshot(dir.path()), testing::kNewSet);  // the run that was not killed
+  ExpectOldOrNewSet(dir.path());
+  EXPECT_EQ(testing::InView(testing::TakeSnapshot(dir.path())), testing::kNewSet);  // not killed
   EXPECT_GT(killed, 20);
   EXPECT_GT(with_journal, 5);
   std::printf("replacements killed at %d moments (%d with a journal), repairs killed %d times\n",

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "files/file_system.h"
+#include "tables/table.h"
 #include "tables/table_set_journal.h"
 #include "tests/files/table_directory_fixture.h"
 #include "tests/support/other_process.h"
@@ -41,7 +42,8 @@ TEST(ReplacementTest, ANewSetTakesThePlaceOfTheOldOneTimeAfterTime) {
       }
       RepairTableDirectory(fs, dir.path());
     }
-    EXPECT_EQ(testing::TakeSnapshot(dir.path()), testing::kNewSet);
+    EXPECT_EQ(testing::InView(testing::TakeSnapshot(dir.path())), testing::kNewSet);
+    EXPECT_EQ(testing::KeptSet(dir.path()), testing::OldTablesReplaced());
     // The next round starts again from old tables under other letter case and
     // an index.
     testing::PutSet(dir.path(), testing::kOldSet);
@@ -71,8 +73,7 @@ TEST(ReplacementTest, ATableThatAnotherProgramHasOpenStopsTheReplacementBeforeAn
         ADD_FAILURE() << "replaced";
       } catch (const FileBusyError& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "La tabla " + std::string(c.table) + " está en uso por otro programa (" +
-                      ShowPath(dir / c.file) + "); no se ha cambiado ninguna tabla");
+                  TableInUse(c.table, dir / c.file) + "; no se ha cambiado ninguna tabla");
       }
     }
     // Read once the other process has let go: what it holds, nothing else reads.
@@ -96,8 +97,9 @@ TEST(ReplacementTest, AFileReplacedWholeOverOneThatAnotherProgramHasOpen) {
       EXPECT_FALSE(kWindows) << "replaced a file another program has open";
     } catch (const FileError& e) {
       EXPECT_TRUE(kWindows) << e.what();
-      EXPECT_EQ(std::string(e.what()),
-                "No se pudo renombrar " + ShowPath(target) + ": está en uso por otro programa");
+      EXPECT_EQ(std::string(e.what()), "No se pudo guardar " + ShowPath(target) +
+                                           ": está en uso por otro programa (ciérrelo en ese "
+                                           "programa y vuelva a intentarlo)");
     }
   }
   const Snapshot expected = {{"resultado.xml", kWindows ? "anterior" : "nuevo"}};

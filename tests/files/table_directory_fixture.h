@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tables/kept_set.h"
 #include "tables/table_set_writer.h"
 #include "tests/support/directory_snapshot.h"
 #include "tests/support/temp_dir.h"
@@ -52,13 +53,35 @@ inline std::vector<NewTable> NewTables() {
 // case may keep the old case when a name is only recased.
 inline void PutSet(const std::filesystem::path& dir, const Snapshot& set) {
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    std::filesystem::remove(entry.path());
+    std::filesystem::remove_all(entry.path());
   }
   for (const auto& [name, bytes] : set) {
     const std::filesystem::path on_the_way = PathIn(dir, name + ".on-the-way");
+    std::filesystem::create_directories(on_the_way.parent_path());
     WriteFile(on_the_way, bytes);
     std::filesystem::rename(on_the_way, PathIn(dir, name));
   }
+}
+
+// The set kept in `dir`'s kept folder, under the names the files had; empty
+// when nothing is kept.
+inline Snapshot KeptSet(const std::filesystem::path& dir) {
+  Snapshot kept;
+  const std::filesystem::path folder = PathIn(dir, kKeptFolder);
+  if (!std::filesystem::exists(PathIn(folder, kKeptList))) return kept;
+  const auto files = ParseKeptList(ReadFile(PathIn(folder, kKeptList)));
+  EXPECT_TRUE(files.has_value());
+  for (const KeptFile& file : files.value_or(std::vector<KeptFile>{})) {
+    kept[file.name] = ReadFile(PathIn(folder, file.kept));
+  }
+  return kept;
+}
+
+// The old set's files that a replacement takes away: all but SOLUC.
+inline Snapshot OldTablesReplaced() {
+  Snapshot replaced = kOldSet;
+  replaced.erase("SOLUC.DBF");
+  return replaced;
 }
 
 inline void ReplaceWithNewSet(FileSystem& fs, const std::filesystem::path& dir) {

@@ -96,7 +96,7 @@ TEST_F(UnicodePathsTest, ATableDirectoryWithSuchANameWorksAsAnyOther) {
     TableSetWriter writer(fs_, dir_, {"PROFT"});
     writer.Replace({{"PROFT", {bytes}}});
   }
-  EXPECT_EQ(NamesOnDisk(), std::vector<std::string>{"PROFT.DBF"});
+  EXPECT_EQ(NamesOnDisk(), (std::vector<std::string>{"PROFT.DBF", "TRANSVB.ANTERIOR"}));
   const Table table = Table::Open(fs_, dir_, "PROFT");
   EXPECT_EQ(table.RowCount(), 1u);
   EXPECT_FALSE(testing::AnotherProgramCanWrite(PathIn(dir_, "PROFT.DBF")));  // held while open

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "tables/table_builder.h"
 #include "tables/table_set.h"
 #include "tests/support/temp_dir.h"
+#include "tests/xml/test_reader.h"
 
 namespace tvb::testing {
 
@@ -42,23 +42,24 @@ inline void WriteEmptyTables(const std::filesystem::path& dir) {
 }
 
 // A slot list as <seq>: values of its six value nodes, "|"-joined.
-inline std::string Describe(const pugi::xml_node& list) {
-  std::string text = list.attribute("seq").value();
+inline std::string Describe(const ReadNode& list) {
+  std::string text = list.Attribute("seq");
   text += ":";
   bool first = true;
-  for (const pugi::xml_node& value : list.children("salida")) {
-    text += (first ? "" : "|") + std::string(value.child_value());
+  for (const ReadNode* value : list.Elements("salida")) {
+    text += (first ? "" : "|") + value->Text();
     first = false;
   }
   return text;
 }
 
 // Teacher lists with their slot lists, each described as above.
-inline std::vector<std::string> DescribeTeachers(const pugi::xml_node& salidas) {
+inline std::vector<std::string> DescribeTeachers(const ReadNode& salidas) {
   std::vector<std::string> out;
-  for (const pugi::xml_node& teacher : salidas.children("listasal")) {
-    out.push_back(Describe(teacher));
-    for (const pugi::xml_node& slot : teacher.children("listasal")) out.push_back("  " + Describe(slot));
+  for (const ReadNode* teacher : salidas.Elements("listasal")) {
+    out.push_back(Describe(*teacher));
+    for (const ReadNode* slot : teacher->Elements("listasal"))
+      out.push_back("  " + Describe(*slot));
   }
   return out;
 }

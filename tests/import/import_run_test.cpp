@@ -75,11 +75,7 @@ class ImportRunTest : public ::testing::Test {
     WriteTable(tables_.path(), tables::kSoluc, rows, file);
   }
   ImportReport Import() { return ImportarDocumento(RealFileSystem(), document_, tables_.path()); }
-  pugi::xml_document Result() {
-    pugi::xml_document doc;
-    EXPECT_TRUE(doc.load_file(result_.c_str()));
-    return doc;
-  }
+  testing::ReadNode Result() { return testing::ReadXmlFile(result_); }
   // Runs the import expecting failure: no result file, an earlier one intact,
   // no temporary left beside it.
   std::string ExpectFailure() {
@@ -143,21 +139,21 @@ TEST_F(ImportRunTest, EverySlotInTheManagementSystemsKeys) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
   }
 
-  pugi::xml_document doc = Result();
-  const pugi::xml_node root = doc.document_element();
+  const testing::ReadNode doc = Result();
+  const testing::ReadNode& root = doc.FirstElement();
   Lines children;
-  for (const pugi::xml_node& child : root.children()) children.push_back(child.name());
+  for (const testing::ReadNode* child : root.Elements()) children.push_back(child->name);
   EXPECT_EQ(children, (Lines{"ANTES", "DESPUES", "SALIDAS"}));
-  EXPECT_STREQ(root.attribute("version").value(), "2");
-  const pugi::xml_node salidas = root.child("SALIDAS");
-  EXPECT_EQ(testing::Describe(salidas.child("ERROR")), ":0|Servicio finalizado Correctamente|3");
+  EXPECT_EQ(root.Attribute("version"), "2");
+  const testing::ReadNode& salidas = *root.Child("SALIDAS");
+  EXPECT_EQ(testing::Describe(*salidas.Child("ERROR")), ":0|Servicio finalizado Correctamente|3");
   EXPECT_EQ(DescribeTeachers(salidas),
             (Lines{"EMP_1:E1|01/09/2020", "  TRAMO_1:156|1|I1|R1|S1|G1", "  TRAMO_2:T-REUNION|||||",
                    "  TRAMO_3:|||||", "  TRAMO_4:|1|I1|||G1", "EMP_2:E2|F2",
                    "  TRAMO_1:T-GUARDIA|1|I12||S2|G1", "EMP_3:E3|F3"}));
   Lines names;
-  for (const pugi::xml_node& v : salidas.child("listasal").child("listasal").children()) {
-    names.push_back(v.attribute("dato").value());
+  for (const testing::ReadNode* v : salidas.Child("listasal")->Child("listasal")->Elements()) {
+    names.push_back(v->Attribute("dato"));
   }
   EXPECT_EQ(names, (Lines{"X_ACTIVIDAD", "N_DIASEMANA", "X_TRAMO", "X_DEPCENTRO", "X_MATERIAOMC",
                           "X_UNIDAD"}));
@@ -169,23 +165,21 @@ TEST_F(ImportRunTest, NoTeachersGivesOnlyTheStatusBlock) {
              {{"MGAR", "x", "1", "MATE", "1ESO", "AULA"}});  // never read
   const ImportReport report = Import();
   EXPECT_EQ(report.teachers, 0u);
-  pugi::xml_document doc;
-  ASSERT_TRUE(doc.load_file(report.result.c_str()));
-  const pugi::xml_node salidas = doc.document_element().child("SALIDAS");
-  EXPECT_EQ(testing::Describe(salidas.child("ERROR")), ":0|Servicio finalizado Correctamente|0");
-  EXPECT_FALSE(salidas.child("listasal"));
+  const testing::ReadNode doc = testing::ReadXmlFile(report.result);
+  const testing::ReadNode& salidas = *doc.FirstElement().Child("SALIDAS");
+  EXPECT_EQ(testing::Describe(*salidas.Child("ERROR")), ":0|Servicio finalizado Correctamente|0");
+  EXPECT_EQ(salidas.Child("listasal"), nullptr);
 }
 
 TEST_F(ImportRunTest, ARootWithTwoOutputsElementsFillsTheOlderOne) {
   testing::WriteFile(document_,
                      "<SERVICIO><SALIDAS><a/></SALIDAS><X/><SALIDAS><b/></SALIDAS></SERVICIO>");
   Soluc({});
-  pugi::xml_document doc;
-  ASSERT_TRUE(doc.load_file(Import().result.c_str()));
+  const testing::ReadNode doc = testing::ReadXmlFile(Import().result);
   Lines shape;
-  for (const pugi::xml_node& child : doc.document_element().children()) {
-    std::string line = child.name();
-    for (const pugi::xml_node& inner : child.children()) line += std::string(" ") + inner.name();
+  for (const testing::ReadNode* child : doc.FirstElement().Elements()) {
+    std::string line = child->name;
+    for (const testing::ReadNode* inner : child->Elements()) line += " " + inner->name;
     shape.push_back(line);
   }
   EXPECT_EQ(shape, (Lines{"X", "SALIDAS b ERROR listasal listasal listasal", "SALIDAS"}));
@@ -254,7 +248,7 @@ TEST_F(ImportRunTest, BlankDayOrPeriodInTextFieldsReadsAsZero) {
               {"MGAR", "1", " ", "MATE", "1ESO", "AULA"}});
   const ImportReport report = Import();
   EXPECT_EQ(report.slots, 2u);
-  EXPECT_EQ(DescribeTeachers(Result().document_element().child("SALIDAS")),
+  EXPECT_EQ(DescribeTeachers(*Result().FirstElement().Child("SALIDAS")),
             (Lines{"EMP_1:E1|01/09/2020", "  TRAMO_1:156|1|I1|R1|S1|G1", "  TRAMO_2:156|||R1|S1|G1",
                    "EMP_2:E2|F2", "EMP_3:E3|F3"}));
 }
@@ -295,7 +289,7 @@ TEST_F(ImportRunTest, ReadsADBase7SolvedTimetableWithDeletedRows) {
                                                                row(' ', "MGAR", 1, 1, "MATE")}));
   const ImportReport report = Import();
   EXPECT_EQ(report.slots, 2u);
-  EXPECT_EQ(DescribeTeachers(Result().document_element().child("SALIDAS")),
+  EXPECT_EQ(DescribeTeachers(*Result().FirstElement().Child("SALIDAS")),
             (Lines{"EMP_1:E1|01/09/2020", "  TRAMO_1:T-GUARDIA|1|I12|R1|S2|G1",
                    "  TRAMO_2:156|1|I1|R1|S1|G1", "EMP_2:E2|F2", "EMP_3:E3|F3"}));
 }
@@ -342,7 +336,7 @@ TEST_F(ImportRunTest, LookupValuesAreReadOnlyFromTheRowsASlotFinds) {
     Soluc({{"MGAR", "1", "1", "MATE", "1ESO", c.slot_room}});
     if (c.outcome[0] == ' ') {
       Import();
-      EXPECT_EQ(DescribeTeachers(Result().document_element().child("SALIDAS")).at(1), c.outcome)
+      EXPECT_EQ(DescribeTeachers(*Result().FirstElement().Child("SALIDAS")).at(1), c.outcome)
           << c.what;
     } else {
       const std::string message = ExpectFailure();

@@ -27,15 +27,15 @@ TEST(SampleRoundTripTest, ImportOfTheSampleTimetableGivesTheHandCheckedResult) {
   EXPECT_EQ(report.teachers, 8u);
   EXPECT_EQ(report.slots, 20u);
 
-  pugi::xml_document doc;
-  ASSERT_TRUE(doc.load_file(report.result.c_str(), pugi::parse_default | pugi::parse_comments));
-  EXPECT_EQ(std::string(doc.first_child().value()).find(" Datos de ejemplo"), 0u);
-  const pugi::xml_node root = doc.document_element();
-  EXPECT_STREQ(root.first_child().name(), "ENTRADAS");
-  EXPECT_STREQ(root.first_child().child("entrada").child_value(), "41000000");
-  EXPECT_EQ(testing::Describe(root.child("SALIDAS").child("ERROR")),
+  const testing::ReadNode doc = testing::ReadXmlFile(report.result);
+  ASSERT_FALSE(doc.children.empty());
+  EXPECT_EQ(doc.children.front().value.find(" Datos de ejemplo"), 0u);
+  const testing::ReadNode& root = doc.FirstElement();
+  EXPECT_EQ(root.FirstElement().name, "ENTRADAS");
+  EXPECT_EQ(root.FirstElement().Child("entrada")->Text(), "41000000");
+  EXPECT_EQ(testing::Describe(*root.Child("SALIDAS")->Child("ERROR")),
             ":0|Servicio finalizado Correctamente|8");
-  EXPECT_EQ(testing::DescribeTeachers(root.child("SALIDAS")),
+  EXPECT_EQ(testing::DescribeTeachers(*root.Child("SALIDAS")),
             (Lines{"EMP_1:E0001|01/09/2019",
                    "  TRAMO_1:156|1|I1|R101|M101|G11",
                    "  TRAMO_2:156|1|I2|R102|M101|G12",

@@ -7,13 +7,12 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <pugixml.hpp>
-#include <sstream>
 
 #include "export/export_run.h"
 #include "import/import_run.h"
 #include "tables/table_set.h"
 #include "tests/interop/interop_support.h"
+#include "tests/xml/test_reader.h"
 #include "xml/document.h"
 
 namespace tvb {
@@ -56,16 +55,11 @@ std::string Declaration(std::string_view name) {
   return "<?xml version=\"1.0\" encoding=\"" + std::string(name) + "\"?>";
 }
 
-// The content of a result document (UTF-8 text) as pugixml reads it, without the
-// declaration: elements, attributes, text, comments, character references resolved.
+// The content of a result document (UTF-8 text, whatever it declares) as another
+// reader reads it, without the declaration: elements, attributes, text, comments,
+// character references resolved.
 std::string Content(const std::string& utf8) {
-  pugi::xml_document doc;
-  const auto parsed = doc.load_buffer(
-      utf8.data(), utf8.size(), pugi::parse_default | pugi::parse_comments, pugi::encoding_utf8);
-  if (!parsed) throw std::runtime_error(std::string("not well-formed: ") + parsed.description());
-  std::ostringstream out;
-  doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-  return out.str();
+  return testing::Canonical(testing::ReadXml(utf8, "UTF-8"));
 }
 
 // A table file without the date of its last update (bytes 1 to 3).

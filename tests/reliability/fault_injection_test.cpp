@@ -1,5 +1,5 @@
 // Every create, write, sync, close, rename, link, hold, read and listing of an
-// export and of an import made to fail in turn, as a full disk or a failing
+// export, of an undo and of an import made to fail in turn, as a full disk or a failing
 // device would: each time the run must end with the error, and the table
 // directory and the document's directory (with an earlier result file) must be
 // byte for byte as before.
@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "export/undo_run.h"
 #include "tests/reliability/table_sets.h"
 #include "tests/support/faulty_file_system.h"
 
@@ -51,8 +52,11 @@ Walk WalkFaults(const RunOn& run, const std::vector<Path>& dirs) {
       run(fs);
       ADD_FAILURE() << "fault " << n << ": the run succeeded";
     } catch (const Error& e) {
-      EXPECT_NE(std::string(e.what()).find(fail.injected()), std::string::npos)
-          << "fault " << n << ": " << e.what();
+      // The cause, and the table or file the user knows: never a temporary.
+      const std::string message = e.what();
+      EXPECT_NE(message.find(fail.cause()), std::string::npos) << "fault " << n << ": " << message;
+      EXPECT_EQ(message.find(kTemporarySuffix), std::string::npos)
+          << "fault " << n << ": " << message;
     }
     const bool unchanged = TakeSnapshots(dirs) == before;
     EXPECT_TRUE(unchanged) << "fault " << n << " (" << fail.injected() << ") changed a directory";
@@ -91,6 +95,7 @@ TEST(FaultInjectionTest, EveryFailingOperationOfARunLeavesEverythingAsBefore) {
     ExportarDocumento(fs, sets.new_document(), empty);
   };
   const RunOn import = [&](FileSystem& fs) { ImportarDocumento(fs, sets.old_document(), tables); };
+  const RunOn undo = [&](FileSystem& fs) { DeshacerExportacion(fs, tables); };
   const struct {
     const char* what;
     RunOn run;
@@ -103,6 +108,8 @@ TEST(FaultInjectionTest, EveryFailingOperationOfARunLeavesEverythingAsBefore) {
        {tables},
        nullptr},
       {"export into an empty directory", export_into_empty, {empty}, nullptr},
+      {"undo of an export", undo, {tables}, nullptr},
+      {"undo of an export, without hard links", WithoutHardLinks(undo), {tables}, nullptr},
       {"import over an earlier result", import, {tables, docs}, "earlier result"},
       {"import over an earlier result, without hard links",
        WithoutHardLinks(import),
@@ -112,6 +119,11 @@ TEST(FaultInjectionTest, EveryFailingOperationOfARunLeavesEverythingAsBefore) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    // An undo finds the new set exported over the old one.
+    testing::Restore(tables, sets.old_files());
+    if (std::string_view(c.what).starts_with("undo")) {
+      ExportarDocumento(RealFileSystem(), sets.new_document(), tables);
+    }
     if (c.earlier_result != nullptr) testing::WriteFile(sets.result(), c.earlier_result);
     const Walk walk = WalkFaults(c.run, c.dirs);
     EXPECT_GT(walk.points, 5);

@@ -40,12 +40,14 @@ inline std::string School(const std::string& tag, const std::string& minutes) {
   return school.Xml();
 }
 
-// What a reader of a table directory sees: every file but the temporaries and
-// the journal, with the date of last update of the tables blanked.
+// What a reader of a table directory sees: every file but the temporaries, the
+// journal and the kept folder, with the date of last update of the tables
+// blanked.
 inline Snapshot Visible(const std::filesystem::path& dir) {
   Snapshot visible;
   for (auto& [name, bytes] : TakeSnapshot(dir)) {
     if (name.ends_with(".tvbtmp") || name == kJournalName) continue;
+    if (name.find('/') != std::string::npos) continue;
     if (name.ends_with(".DBF") && bytes.size() > 4) bytes.replace(1, 3, 3, '\0');
     visible.emplace(name, std::move(bytes));
   }
@@ -54,9 +56,13 @@ inline Snapshot Visible(const std::filesystem::path& dir) {
 
 inline void Restore(const std::filesystem::path& dir, const Snapshot& snapshot) {
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    std::filesystem::remove(entry.path());
+    std::filesystem::remove_all(entry.path());
   }
-  for (const auto& [name, bytes] : snapshot) WriteFile(PathIn(dir, name), bytes);
+  for (const auto& [name, bytes] : snapshot) {
+    const std::filesystem::path path = PathIn(dir, name);
+    std::filesystem::create_directories(path.parent_path());
+    WriteFile(path, bytes);
+  }
 }
 
 // Every table file in `dir` reads whole: its header adds up and its size is the

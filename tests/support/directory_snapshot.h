@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "files/file_system.h"
 #include "files/path_text.h"
@@ -14,15 +15,38 @@
 
 namespace tvb::testing {
 
-// File names (UTF-8) and their bytes.
+// File names (UTF-8) and their bytes; a file in a folder of the directory is
+// named "FOLDER/NAME". A folder without files shows as one entry, marked as no
+// regular file.
 using Snapshot = std::map<std::string, std::string>;
+
+// What a snapshot holds for an entry that is no regular file (a folder, a pipe, a
+// link to a device): never read, as reading it could wait or never end.
+inline constexpr std::string_view kNoRegularFile = "(no regular file)";
 
 inline Snapshot TakeSnapshot(const std::filesystem::path& dir) {
   Snapshot files;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    files[FileNameUtf8(entry.path())] = ReadFile(entry.path());
+    const std::string name = FileNameUtf8(entry.path());
+    if (entry.is_directory()) {
+      const Snapshot inside = TakeSnapshot(entry.path());
+      for (const auto& [inner, bytes] : inside) files[name + "/" + inner] = bytes;
+      if (inside.empty()) files[name] = std::string(kNoRegularFile);
+      continue;
+    }
+    files[name] = entry.is_regular_file() ? ReadFile(entry.path()) : std::string(kNoRegularFile);
   }
   return files;
+}
+
+// The files of the directory itself: without those of its folders (the kept
+// folder of the table directory, which the timetabling program does not read).
+inline Snapshot InView(const Snapshot& files) {
+  Snapshot in_view;
+  for (const auto& [name, bytes] : files) {
+    if (name.find('/') == std::string::npos) in_view.emplace(name, bytes);
+  }
+  return in_view;
 }
 
 // Files in `dir` whose name ends in the temporary-file suffix.

@@ -78,7 +78,7 @@ class HookedFileSystem : public FileSystem {
   }
   std::unique_ptr<HeldFile> Hold(const Path& path) override {
     hook_({Operation::kHold, path});
-    return base_.Hold(path);
+    return std::make_unique<Held>(base_.Hold(path), path, hook_);
   }
   std::unique_ptr<OutputFile> Create(const Path& path) override {
     hook_({Operation::kCreate, path});
@@ -108,6 +108,23 @@ class HookedFileSystem : public FileSystem {
   bool IsHeld(const Path& path) override { return base_.IsHeld(path); }
 
  private:
+  // A held file whose removal is seen as the removal of its path.
+  class Held : public HeldFile {
+   public:
+    Held(std::unique_ptr<HeldFile> base, Path path, Hook& hook)
+        : base_(std::move(base)), path_(std::move(path)), hook_(hook) {}
+    std::string ReadAll() override { return base_->ReadAll(); }
+    void Remove() override {
+      hook_({Operation::kRemove, path_});
+      base_->Remove();
+    }
+
+   private:
+    std::unique_ptr<HeldFile> base_;
+    Path path_;
+    Hook& hook_;
+  };
+
   class File : public OutputFile {
    public:
     File(std::unique_ptr<OutputFile> base, Path path, Hook& hook)
@@ -123,6 +140,11 @@ class HookedFileSystem : public FileSystem {
     void Close() override {
       hook_({Operation::kClose, path_, base_.get()});
       base_->Close();
+    }
+    // Seen as the sync it makes.
+    std::unique_ptr<HeldFile> Finish() override {
+      hook_({Operation::kSync, path_, base_.get()});
+      return std::make_unique<Held>(base_->Finish(), path_, hook_);
     }
 
    private:
@@ -140,8 +162,7 @@ class HookedFileSystem : public FileSystem {
 // and syncs, an input/output error otherwise.
 inline FileError InjectedError(const FileOperation& op) {
   const bool full = op.op == Operation::kWrite || op.op == Operation::kSync;
-  return FileError("No se pudo " + std::string(Verb(op.op)) + " " + ShowPath(op.path) + ": " +
-                   std::strerror(full ? ENOSPC : EIO));
+  return OperationFailed(Verb(op.op), op.path, std::strerror(full ? ENOSPC : EIO));
 }
 
 // The operations that a disk can refuse and a run must survive; removals are
@@ -160,16 +181,20 @@ class FailAt {
     if (++seen_ != n_) return;
     FileError error = InjectedError(op);
     injected_ = error.what();
+    cause_ = error.cause();
     throw error;
   }
   int seen() const { return seen_; }
   const std::map<Operation, int>& counts() const { return counts_; }
   // The message of the error thrown, empty while none was.
   const std::string& injected() const { return injected_; }
+  // Its cause, which every message about it carries, whatever file it names.
+  const std::string& cause() const { return cause_; }
 
  private:
   int n_;
   std::string injected_;
+  std::string cause_;
   int seen_ = 0;
   std::map<Operation, int> counts_;
 };

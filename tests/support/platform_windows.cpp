@@ -117,6 +117,26 @@ std::wstring Wide(std::string_view utf8) {
   return out;
 }
 
+// Starts this program again with the standard handles of `startup`. Wine under
+// load now and then loses a process while it starts, before it has read
+// anything (ERROR_INTERNAL_ERROR): such a start is made again.
+PROCESS_INFORMATION StartThisProgram(STARTUPINFOW& startup) {
+  constexpr int kStarts = 3;
+  const std::wstring program = ProgramPath();
+  for (int start = 1;; ++start) {
+    std::wstring command = L"\"" + program + L"\" " + Wide(kStartedAsOne);
+    PROCESS_INFORMATION started{};
+    if (CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                       &startup, &started)) {
+      return started;
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_INTERNAL_ERROR || start == kStarts) {
+      throw std::runtime_error("CreateProcessW failed: " + std::to_string(error));
+    }
+  }
+}
+
 }  // namespace
 
 struct OtherProcess::Impl {
@@ -139,13 +159,7 @@ OtherProcess::OtherProcess(std::string_view role, const std::vector<std::string>
   startup.hStdInput = input.read.get();
   startup.hStdOutput = output.write.get();
   startup.hStdError = child_error.get();
-  const std::wstring program = ProgramPath();
-  std::wstring command = L"\"" + program + L"\" " + Wide(kStartedAsOne);
-  PROCESS_INFORMATION started{};
-  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                      &startup, &started)) {
-    throw std::runtime_error("CreateProcessW failed: " + std::to_string(GetLastError()));
-  }
+  const PROCESS_INFORMATION started = StartThisProgram(startup);
   CloseHandle(started.hThread);
   impl_->process.Reset(started.hProcess);
   impl_->heard.Reset(output.read.Release());

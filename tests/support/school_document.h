@@ -18,7 +18,8 @@ using Record = std::vector<Value>;
 // Values by position only; "dato" names are filled in as V0, V1, ...
 inline Record Values(std::vector<std::string> texts) {
   Record record;
-  for (std::size_t i = 0; i < texts.size(); ++i) record.push_back({"V" + std::to_string(i), texts[i]});
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    record.push_back({"V" + std::to_string(i), texts[i]});
   return record;
 }
 

@@ -2,9 +2,14 @@
 // holds, and the lock that an open table keeps until it is closed.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
 #include "files/path_text.h"
 #include "tables/table.h"
 #include "tests/support/directory_snapshot.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tables/dbf_bytes.h"
 #include "text/error.h"
@@ -44,10 +49,37 @@ TEST(TableOpenTest, ATableHeldByAnotherProgramDoesNotOpen) {
   {
     testing::HoldingProcess other(dir / "soluc.dbf");
     EXPECT_THROW(Table::Open(RealFileSystem(), dir.path(), "SOLUC"), FileBusyError);
-    EXPECT_EQ(OpenError(dir.path(), "SOLUC"), "La tabla SOLUC está en uso por otro programa («" +
-                                                  PathToUtf8(dir / "soluc.dbf") + "»)");
+    EXPECT_EQ(OpenError(dir.path(), "SOLUC"),
+              "La tabla SOLUC («" + PathToUtf8(dir / "soluc.dbf") +
+                  "») está en uso por otro programa: cierre Vestrano, o el programa que la tenga "
+                  "abierta, y vuelva a intentarlo");
   }
   EXPECT_EQ(Table::Open(RealFileSystem(), dir.path(), "SOLUC").RowCount(), 1u);
+}
+
+// Each failure is told once: what could not be done, the table and its file,
+// and the system's cause.
+TEST(TableOpenTest, AFailureToFindOrOpenATableSaysSoOnce) {
+  TempDir dir;
+  testing::WriteFile(dir / "soluc.dbf", SmallTable());
+  const struct {
+    int fail_at;  // the operation that fails: the listing, then the hold
+    std::string message;
+  } cases[] = {
+      {1, "No se pudo leer la carpeta «" + PathToUtf8(dir.path()) + "»: " + std::strerror(EIO)},
+      {2, "No se pudo abrir la tabla SOLUC («" + PathToUtf8(dir / "soluc.dbf") +
+              "»): " + std::strerror(EIO)},
+  };
+  for (const auto& c : cases) {
+    testing::FailAt fail(c.fail_at);
+    testing::HookedFileSystem fs(std::ref(fail));
+    try {
+      Table::Open(fs, dir.path(), "SOLUC");
+      ADD_FAILURE() << "opened";
+    } catch (const FileError& error) {
+      EXPECT_EQ(std::string(error.what()), c.message);
+    }
+  }
 }
 
 TEST(TableOpenTest, AnOpenTableIsHeldUntilClosed) {

@@ -34,6 +34,9 @@ TEST(AnsiTest, MalformedUtf8BecomesQuestionMarks) {
   EXPECT_EQ(Utf8ToAnsi("a\xC3"), "a?");          // truncated sequence
   EXPECT_EQ(Utf8ToAnsi("\xC0\xAF"), "??");       // overlong form
   EXPECT_EQ(Utf8ToAnsi("\xED\xA0\x80"), "???");  // encoded surrogate
+  EXPECT_EQ(Utf8ToAnsi("\xF8\x88\x80"), "???");  // F8 starts no sequence (it once read as U+8200)
+  EXPECT_EQ(Utf8ToAnsi("\xF4\x90\x80\x80"), "????");  // beyond U+10FFFF
+  EXPECT_EQ(Utf8ToAnsi("\x80z"), "?z");               // stray continuation byte
 }
 
 TEST(AnsiTest, EveryByteSurvivesARoundTrip) {

@@ -81,6 +81,9 @@ TEST(DocumentLoad, FailureNamesReasonLineAndColumn) {
   std::u16string lone_surrogate = u"<a>x";
   lone_surrogate += char16_t{0xD800};
   lone_surrogate += u"</a>";
+  std::u16string lone_low = u"<a>\n";
+  lone_low += char16_t{0xDC00};
+  lone_low += u"</a>";
   const FailureCase cases[] = {
       {"empty file", "", "el archivo está vacío (línea 1, columna 1)"},
       {"only blanks", "  \n ", "el documento no tiene elemento raíz (línea 2, columna 2)"},
@@ -102,18 +105,43 @@ TEST(DocumentLoad, FailureNamesReasonLineAndColumn) {
        "etiqueta de cierre que no corresponde (línea 2, columna 8)"},
       {"element left open", "<SERVICIO>\n<SALIDAS>",
        "el documento termina sin cerrar todos sus elementos (línea 2, columna 10)"},
-      {"bad attribute", "<a b='1' c></a>", "atributo mal formado (línea 1, columna 12)"},
+      {"attribute without value", "<a b='1' c></a>",
+       "marcado o carácter no válido (línea 1, columna 11)"},
       {"two root elements", "<a/><b/>",
-       "el documento tiene más de un elemento raíz (línea 1, columna 6)"},
-      {"late declaration", "<a/><?xml version=\"1.0\"?>",
-       "la declaración XML no está al principio del documento"},
+       "texto o marcado después del elemento raíz (línea 1, columna 5)"},
+      {"declaration after the root", "<a/><?xml version=\"1.0\"?>",
+       "texto o marcado después del elemento raíz (línea 1, columna 5)"},
+      {"declaration after a comment", "<!-- c --><?xml version=\"1.0\"?><a/>",
+       "la declaración XML no está al principio del documento (línea 1, columna 11)"},
+      {"UTF-8 mark, another encoding declared",
+       "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>",
+       "se declara la codificación «ISO-8859-1» pero el documento empieza con la marca de orden "
+       "de bytes de UTF-8 (línea 1, columna 31)"},
+      {"US-ASCII declared", "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><a/>",
+       "la codificación «US-ASCII» no se admite"},
+      {"UTF-16 declared as UTF-8",
+       Utf16Bytes(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>", false),
+       "la codificación declarada no es la del documento (línea 1, columna 31)"},
+      {"UTF-16 declared as Windows-1252",
+       Utf16Bytes(u"<?xml version=\"1.0\" encoding=\"windows-1252\"?><a/>", true),
+       "se declara la codificación «windows-1252» pero el documento está en UTF-16 (línea 1, "
+       "columna 31)"},
+      {"UTF-16 declaring an encoding not read",
+       Utf16Bytes(u"<?xml version=\"1.0\" "
+                  u"encoding=\"EUC-JP\"?><a/>",
+                  true),
+       "la codificación «EUC-JP» no se admite"},
       {"malformed UTF-8", "<a>x\xC3(</a>", "secuencia UTF-8 no válida (línea 1, columna 5)"},
       {"null character", std::string("<a>\0</a>", 8),
        "carácter nulo en el documento (línea 1, columna 4)"},
+      {"columns after a byte order mark", "\xEF\xBB\xBF<a>x\x01</a>",
+       "carácter no permitido en XML (U+0001) (línea 1, columna 5)"},
       {"UTF-16 cut in a character", Utf16Bytes(u"<a/>", true) + "x",
        "el archivo UTF-16 termina a mitad de un carácter (línea 1, columna 5)"},
-      {"UTF-16 lone surrogate", Utf16Bytes(lone_surrogate, false),
+      {"UTF-16 lone high surrogate", Utf16Bytes(lone_surrogate, false),
        "secuencia UTF-16 no válida (línea 1, columna 5)"},
+      {"UTF-16 lone low surrogate", Utf16Bytes(lone_low, true),
+       "secuencia UTF-16 no válida (línea 2, columna 1)"},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.label);

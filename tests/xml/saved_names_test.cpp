@@ -1,7 +1,9 @@
 // Every result document the tool writes can be loaded again. A source holding a
 // character that XML forbids is refused when loaded (once, a name with U+FFFF was
-// saved as "?", which broke the result); a name holding a C1 control read from
-// one of the five bytes that Windows-1252 leaves undefined keeps that byte.
+// saved as "?", which broke the result); so is a name holding a C1 control, read
+// from one of the five bytes that Windows-1252 leaves undefined, which is no name
+// character. In text that control is kept, as a reference. A name given to the
+// save must be an XML name.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,6 +39,9 @@ TEST(SavedNames, CharactersXmlForbidsAreRefusedOnLoading) {
        "carácter no permitido en XML (U+001F) (línea 1, columna 47)"},
       {"Windows-1252 vertical tab", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a\x0B/>",
        "carácter no permitido en XML (U+000B) (línea 1, columna 48)"},
+      {"Windows-1252 undefined byte in a name",
+       "<?xml version=\"1.0\" encoding=\"windows-1252\"?><S a\x81=\"1\"/>",
+       "marcado o carácter no válido (línea 1, columna 50)"},
   };
   for (const ForbiddenCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -50,21 +55,43 @@ TEST(SavedNames, CharactersXmlForbidsAreRefusedOnLoading) {
   }
 }
 
-TEST(SavedNames, AWindows1252NameKeepsItsUndefinedByte) {
+TEST(SavedNames, AWindows1252UndefinedByteInTextIsKeptAsAReference) {
   TempDir dir;
   Document doc = LoadBytes(dir,
                            "<?xml version=\"1.0\" encoding=\"windows-1252\"?>"
-                           "<S a\x81=\"\x81\"><e\x9D/><?p\x8F x?><SALIDAS/></S>");
+                           "<S a=\"\x81\"><e>\x9D</e><?p \x8F?><SALIDAS/></S>");
   {
     StreamedSave save(RealFileSystem(), doc, doc.ReplaceRootChild("SALIDAS"), dir / "r.xml");
     save.Commit();
   }
   const std::string saved = testing::ReadFile(dir / "r.xml");
-  for (const std::string part : {"<S a\x81=\"&#129;\">", "<e\x9D />", "<?p\x8F x?>"}) {
+  for (const std::string part : {"<S a=\"&#129;\">", "<e>&#157;</e>",
+                                 "<?p ?"
+                                 "?>"}) {
     EXPECT_NE(saved.find(part), std::string::npos) << part << " in " << saved;
   }
   const Document again = Document::Load(RealFileSystem(), dir / "r.xml");
   EXPECT_EQ(again.encoding(), Encoding::kWindows1252);
+}
+
+TEST(SavedNames, NamesGivenToTheSaveMustBeXmlNames) {
+  const std::string bad[] = {"", "1a", "a b", "a<b", "\x81", "-x"};
+  for (const std::string& name : bad) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    Document doc = LoadBytes(dir, "<S><SALIDAS/></S>");
+    StreamedSave save(RealFileSystem(), doc, doc.ReplaceRootChild("SALIDAS"), dir / "r.xml");
+    EXPECT_THROW(save.Open(name, "", ""), Error);
+    EXPECT_THROW(save.Open("listasal", name.empty() ? " " : name, "v"), Error);
+    EXPECT_THROW(save.Leaf(name, "dato", "v", "t"), Error);
+    EXPECT_THROW(StreamedSave::LeafShape(name, "dato", "v"), Error);
+  }
+  TempDir dir;
+  Document doc = LoadBytes(dir, "<S><SALIDAS/></S>");
+  StreamedSave save(RealFileSystem(), doc, doc.ReplaceRootChild("SALIDAS"), dir / "r.xml");
+  save.Leaf("a\xF1o", "x-y.z", "v", "t");  // año: a name beyond ASCII
+  save.Commit();
+  EXPECT_NE(testing::ReadFile(dir / "r.xml").find("<año x-y.z=\"v\">t</año>"), std::string::npos);
 }
 
 }  // namespace

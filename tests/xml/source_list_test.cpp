@@ -118,11 +118,13 @@ TEST(SourceList, ValueIsAllTextTrimmedAtBothEnds) {
   };
   const Case cases[] = {
       {"blanks, tabs and line breaks", " \t\r\n  Lengua  castellana \t\n", "Lengua  castellana"},
-      {"control codes", "&#1;&#31;x&#9;", "x"},
+      {"line breaks and tabs as references", "&#13;&#10;&#9;x&#32;&#x9;", "x"},
       {"no-break space is not trimmed", "&#160;x", "\xA0x"},
       {"CDATA and nested text", "ab<![CDATA[ c<d ]]><i>e<b>f</b></i> g", "ab c<d ef g"},
       {"CDATA only, blanks inside", "<![CDATA[  \n  ]]>", ""},
       {"comments and instructions are not text", "a<!--b--><?pi c?>d", "ad"},
+      {"whitespace between elements is text", "AB<b/> <b/>C", "AB C"},
+      {"whitespace only between elements", "<b>x</b>\n <b>y</b>", "x\n y"},
       {"entities", "&lt;&amp;&gt;&quot;&apos;", "<&>\"'"},
       {"empty", "", ""},
   };
@@ -167,7 +169,8 @@ TEST(SourceList, MissingPositionNamesListRecordAndPosition) {
       ADD_FAILURE() << "read a missing position";
     } catch (const Error& e) {
       EXPECT_STREQ(e.what(),
-                   "Al registro 3 de la lista MATERIAS le falta el valor de la posición 4");
+                   "Al registro 3 de la lista MATERIAS le falta el valor 5 (minutos semanales): "
+                   "tiene 3 valores");
     }
   }
 }

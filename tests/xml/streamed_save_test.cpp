@@ -279,16 +279,15 @@ TEST(StreamedSave, DeclarationStatesTheEncodingWritten) {
       {"an alias: kept",
        "<?xml version=\"1.0\" encoding=\"latin1\" standalone=\"yes\"?><S><SALIDAS/></S>",
        "<?xml version=\"1.0\" encoding=\"latin1\" standalone=\"yes\"?>\n<S>"},
-      {"the mark wins over the declaration",
-       "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\" "
-       "standalone=\"no\"?><S><SALIDAS/></S>",
-       "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n<S>"},
+      {"UTF-8 with mark: kept",
+       "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?><S><SALIDAS/></S>",
+       "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n<S>"},
       {"UTF-16 implied: kept",
        Utf16Bytes(u"<?xml version=\"1.0\" standalone=\"yes\"?><S><SALIDAS/></S>", true),
        Utf16Bytes(u"<?xml version=\"1.0\" standalone=\"yes\"?>\n<S>", true)},
-      {"UTF-16 declared as UTF-8: set",
-       Utf16Bytes(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><S><SALIDAS/></S>", false),
-       Utf16Bytes(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<S>", false)},
+      {"UTF-16 BE declared by name: kept",
+       Utf16Bytes(u"<?xml version=\"1.0\" encoding=\"UTF-16BE\"?><S><SALIDAS/></S>", false),
+       Utf16Bytes(u"<?xml version=\"1.0\" encoding=\"UTF-16BE\"?>\n<S>", false)},
       {"UTF-16 without declaration: one is added", Utf16Bytes(u"<S><SALIDAS/></S>", true),
        Utf16Bytes(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<S>", true)},
   };
@@ -390,6 +389,76 @@ TEST(StreamedSave, ContentReachesTheTemporaryBeforeCommitAndReplacesTheTarget) {
   const SourceList grupos = reloaded.List("GRUPOS");
   ASSERT_EQ(grupos.size(), static_cast<std::size_t>(kRecords));
   EXPECT_EQ(grupos[kRecords - 1].Value(0), "grupo 4999" + std::string(40, 'x'));
+}
+
+}  // namespace
+}  // namespace tvb::xml
+
+namespace tvb::xml {
+namespace {
+
+// What the kept part of a document becomes in the result: text and the
+// whitespace among it as written, whitespace that only separates elements
+// replaced by the layout's own.
+TEST(StreamedSave, KeptContentKeepsItsTextAndOnlyItsLayoutChanges) {
+  struct Case {
+    const char* label;
+    std::string source;  // the content of CABECERA
+    std::string saved;   // CABECERA as saved
+  };
+  const Case cases[] = {
+      {"whitespace only between elements", "\n  <a/>\n  <b>x</b>\n",
+       "<CABECERA>\n\t\t<a />\n\t\t<b>x</b>\n\t</CABECERA>"},
+      {"whitespace before the text it goes with", " <b/>texto <i/> ",
+       "<CABECERA> <b />texto <i /> </CABECERA>"},
+      {"whitespace alone", " \n ", "<CABECERA> \n </CABECERA>"},
+      {"whitespace before a CDATA section", "\n <a/> <![CDATA[ c ]]>",
+       "<CABECERA>\n <a /> <![CDATA[ c ]]></CABECERA>"},
+      {"whitespace around a comment", "\n <!-- c -->\n <a/>\n",
+       "<CABECERA>\n\t\t<!-- c -->\n\t\t<a />\n\t</CABECERA>"},
+      {"a value node keeps all of it", "<salida>\n <b>x</b>\n <b>y</b>\n</salida>",
+       "<CABECERA>\n\t\t<salida>\n <b>x</b>\n <b>y</b>\n</salida>\n\t</CABECERA>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    Document doc = LoadBytes(dir, "<S><CABECERA>" + c.source + "</CABECERA><SALIDAS/></S>");
+    SaveResult(doc, dir / "r.xml", [](StreamedSave&) {});
+    const std::string saved = ReadFile(dir / "r.xml");
+    EXPECT_NE(saved.find(c.saved), std::string::npos) << saved;
+    // Saved again, the result does not change.
+    Document again = Document::Load(RealFileSystem(), dir / "r.xml");
+    SaveResult(again, dir / "r2.xml", [](StreamedSave&) {});
+    EXPECT_EQ(ReadFile(dir / "r2.xml"), saved);
+  }
+}
+
+// A document loaded for replacing SALIDAS saves the same bytes as one loaded
+// whole, and is refused for the same faults inside SALIDAS.
+TEST(StreamedSave, LoadingForReplacingSavesTheSameResult) {
+  const std::string source =
+      "<?xml version=\"1.0\"?>\n<SERVICIO>\n <CABECERA>a<b/> c</CABECERA>\n <SALIDAS>\n"
+      "  <listasal seq=\"AULAS\"><listasal><salida>x</salida></listasal></listasal>\n"
+      "  texto <![CDATA[ y ]]><!-- z -->\n </SALIDAS>\n <SALIDAS><viejo/></SALIDAS>\n"
+      " <PIE/>\n</SERVICIO>\n";
+  TempDir dir;
+  Document whole = LoadBytes(dir, source);
+  SaveResult(whole, dir / "entero.xml", StreamMaterias);
+  Document replacing = Document::LoadForReplacing(RealFileSystem(), dir / "fuente.xml", "SALIDAS");
+  EXPECT_EQ(replacing.List("AULAS").size(), 0u);
+  SaveResult(replacing, dir / "parcial.xml", StreamMaterias);
+  EXPECT_EQ(ReadFile(dir / "parcial.xml"), ReadFile(dir / "entero.xml"));
+
+  testing::WriteFile(dir / "roto.xml", "<SERVICIO><SALIDAS><a>&#1;</a></SALIDAS></SERVICIO>");
+  try {
+    Document::LoadForReplacing(RealFileSystem(), dir / "roto.xml", "SALIDAS");
+    FAIL() << "loaded";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find(
+                  "referencia a un carácter que XML no admite (línea 1, columna 23)"),
+              std::string::npos)
+        << e.what();
+  }
 }
 
 }  // namespace

@@ -1,15 +1,17 @@
-// Walking UTF-8 text one code point at a time, for the document's own reading
-// and writing (the tool's ANSI conversions live in text/).
+// The project's one UTF-8 decoder: every reading of UTF-8 text, in text/ and in
+// xml/, walks it with NextCodePoint, so that all agree on what is malformed.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <string_view>
 
-namespace tvb::xml {
+namespace tvb {
 
 // The code point that starts at `i`, advancing `i` past it; nullopt (with `i`
-// advanced by one byte) for a malformed, overlong or surrogate sequence.
+// advanced by one byte) for a malformed sequence: a stray continuation byte, a
+// lead byte that no sequence starts with (C0, C1, F5 to FF), a sequence cut
+// short, an overlong form, a surrogate, or a value beyond U+10FFFF.
 inline std::optional<char32_t> NextCodePoint(std::string_view s, std::size_t& i) {
   const auto b0 = static_cast<unsigned char>(s[i]);
   if (b0 < 0x80) {
@@ -37,28 +39,4 @@ inline std::optional<char32_t> NextCodePoint(std::string_view s, std::size_t& i)
   return cp;
 }
 
-// Line and column (both from 1, the column counted in characters) of the byte
-// at `offset` in UTF-8 text. CR LF, CR and LF each end a line.
-struct TextPosition {
-  std::size_t line = 1;
-  std::size_t column = 1;
-};
-
-inline TextPosition PositionOf(std::string_view utf8, std::size_t offset) {
-  TextPosition at;
-  const std::size_t end = offset < utf8.size() ? offset : utf8.size();
-  for (std::size_t i = 0; i < end; ++i) {
-    const char c = utf8[i];
-    const bool line_break =
-        c == '\n' || (c == '\r' && (i + 1 >= utf8.size() || utf8[i + 1] != '\n'));
-    if (line_break) {
-      ++at.line;
-      at.column = 1;
-    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && c != '\r') {
-      ++at.column;
-    }
-  }
-  return at;
-}
-
-}  // namespace tvb::xml
+}  // namespace tvb

@@ -1,0 +1,110 @@
+#include "tables/kept_set.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "files/path_text.h"
+#include "tables/table_set.h"
+#include "text/ansi.h"
+
+namespace tvb {
+namespace {
+
+constexpr std::string_view kFirstLine = "transvb kept 1\n";
+constexpr std::string_view kLastLine = "end\n";
+
+// The tag that TemporaryPathFor() puts between a name and the suffix.
+bool IsTag(std::string_view tag) {
+  return !tag.empty() && std::all_of(tag.begin(), tag.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-';
+  });
+}
+
+std::optional<KeptFile> ParseLine(std::string_view line) {
+  const std::size_t tab = line.find('\t');
+  if (tab == line.npos) return std::nullopt;
+  KeptFile file{std::string(line.substr(0, tab)), std::string(line.substr(tab + 1))};
+  if (!IsExportTableFile(file.name) || !IsTemporaryOf(file.kept, &IsExportTableFile)) {
+    return std::nullopt;
+  }
+  return file;
+}
+
+}  // namespace
+
+std::string InKeptFolder(std::string_view name) {
+  return std::string(kKeptFolder) + "/" + std::string(name);
+}
+
+bool IsExportTableFile(std::string_view name) {
+  const std::string upper = AsciiUpper(name);
+  for (const TableDef* def : tables::kExportTables) {
+    const std::string table(def->name);
+    if (upper == table + ".DBF" || upper == table + ".MDX") return true;
+  }
+  return false;
+}
+
+bool IsTemporaryOf(std::string_view name, bool (*of)(std::string_view)) {
+  if (!name.ends_with(kTemporarySuffix)) return false;
+  name.remove_suffix(kTemporarySuffix.size());
+  const std::size_t dot = name.rfind('.');
+  return dot != name.npos && IsTag(name.substr(dot + 1)) && of(name.substr(0, dot));
+}
+
+bool IsKeptListName(std::string_view name) { return name == kKeptList; }
+
+std::string FormatKeptList(const std::vector<KeptFile>& files) {
+  std::string text(kFirstLine);
+  for (const KeptFile& file : files) text.append(file.name + "\t" + file.kept + "\n");
+  return text.append(kLastLine);
+}
+
+std::optional<std::vector<KeptFile>> ParseKeptList(std::string_view text) {
+  if (!text.starts_with(kFirstLine) || !text.ends_with(kLastLine)) return std::nullopt;
+  text.remove_prefix(kFirstLine.size());
+  text.remove_suffix(kLastLine.size());
+  std::vector<KeptFile> files;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    if (end == text.npos) return std::nullopt;
+    std::optional<KeptFile> file = ParseLine(text.substr(0, end));
+    if (!file) return std::nullopt;
+    files.push_back(std::move(*file));
+    text.remove_prefix(end + 1);
+  }
+  return files;
+}
+
+std::optional<std::vector<KeptFile>> ReadKeptSet(FileSystem& fs, const Path& dir) {
+  const Path list = PathIn(dir, InKeptFolder(kKeptList));
+  if (!fs.IsDirectory(PathIn(dir, kKeptFolder)) || !fs.Exists(list)) return std::nullopt;
+  std::optional<std::vector<KeptFile>> files = ParseKeptList(fs.ReadAll(list));
+  if (!files) {
+    throw Error("La lista de las tablas guardadas " + ShowPath(list) +
+                " no es de esta herramienta o está dañada; no se ha cambiado nada");
+  }
+  return files;
+}
+
+void TidyKeptFolder(FileSystem& fs, const Path& dir) {
+  const Path folder = PathIn(dir, kKeptFolder);
+  if (!fs.IsDirectory(folder)) return;
+  std::vector<std::string> listed;
+  const Path list = PathIn(folder, kKeptList);
+  if (fs.Exists(list)) {
+    const std::optional<std::vector<KeptFile>> files = ParseKeptList(fs.ReadAll(list));
+    if (!files) return;
+    for (const KeptFile& file : *files) listed.push_back(file.kept);
+  }
+  for (const std::string& entry : fs.List(folder)) {
+    if (std::find(listed.begin(), listed.end(), entry) != listed.end()) continue;
+    if (!IsTemporaryOf(entry, &IsExportTableFile) && !IsTemporaryOf(entry, &IsKeptListName)) {
+      continue;  // not a name this tool makes
+    }
+    const Path path = PathIn(folder, entry);
+    if (!fs.IsHeld(path)) RemoveQuietly(fs, path);
+  }
+}
+
+}  // namespace tvb

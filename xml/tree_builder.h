@@ -1,0 +1,24 @@
+// Reads a document's bytes with expat, a conformant XML 1.0 processor, and builds
+// the tool's tree from its events in one pass: every document that is not
+// well-formed is refused. Internal entities are expanded and declared default
+// attributes supplied; no external entity or DTD is ever read, and a reference to
+// an external entity is an error. Entities that expand beyond what the document
+// itself could hold end the reading with an error before they exhaust memory.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "xml/encoding_detection.h"
+#include "xml/tree.h"
+
+namespace tvb::xml {
+
+// Builds into `tree` (new) from `bytes`, which it frees as soon as the parser
+// holds them. The content of the first child element of the root named `unkept`
+// (none when empty) is read and checked but not built. Throws LoadError with the
+// reason and the line and column where the reading stopped.
+void BuildTree(std::string bytes, const DetectedEncoding& encoding, std::string_view unkept,
+               Tree& tree);
+
+}  // namespace tvb::xml
