@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, what the Windows cross-build and its tests
 # under Wine need: the MinGW-w64 compiler, Wine, a virtual X display for the
-# window, the tools that fetch and unpack Debian's source packages, and zip.
+# window, the tools that fetch and unpack Debian's source packages, and zip;
+# for the guide's pictures (tools/guide_pictures.sh) the Spanish locale's
+# sources and the fonts that stand in for Windows' own.
 # Run as root on Debian 12.
 set -euo pipefail
 
@@ -10,6 +12,7 @@ packages=(
   googletest dpkg-dev
   wine wine64 fonts-wine
   xvfb xdotool x11-apps netpbm
+  locales fonts-liberation
   zip
 )
 
