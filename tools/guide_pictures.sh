@@ -17,7 +17,8 @@
 # build/windows/tests/app/guide_driver.exe. The Wine prefix is
 # build/windows/wineprefix-guide (made on first use, about 20 s; it takes a
 # virtual desktop, so no other tests share it); TVB_GUIDE_WINEPREFIX names
-# another. Packages: wine, xvfb, x11-apps (xwd), netpbm, locales.
+# another. Packages: wine, fonts-wine, fonts-liberation, xvfb, x11-apps (xwd),
+# netpbm, locales (tools/setup_windows.sh installs them).
 set -euo pipefail
 root=$(cd "$(dirname "$(realpath "$0")")/.." && pwd)
 tool=$root/build/windows/app/TransVestranoBrivo.exe
@@ -27,6 +28,7 @@ output=$(realpath -m "${1:-$root/docs/guia}")
 prefix=$(realpath -m "${TVB_GUIDE_WINEPREFIX:-$root/build/windows/wineprefix-guide}")
 desktop_size=900x640
 margin=16  # pixels of desktop around what a picture shows
+wine_fonts=/usr/share/wine/fonts  # Wine's stand-ins for Windows' own fonts
 
 fail() {
   echo "guide_pictures: $*" >&2
@@ -39,6 +41,7 @@ done
 for command in wine Xvfb xwd xwdtopnm pnmcut pnmtopng ppmtopgm pgmhist localedef; do
   command -v "$command" >/dev/null || fail "the command $command is not installed"
 done
+[ -f "$wine_fonts/tahoma.ttf" ] || fail "Wine's fonts are not installed (package fonts-wine)"
 
 source "$root/tools/xvfb_session.sh"
 source "$root/tools/wine_session.sh"
@@ -68,20 +71,19 @@ spanish_locale() {
   export LANG=es_ES.UTF-8 LC_ALL=es_ES.UTF-8 2>/dev/null
 }
 
-# Once per prefix: every window in one virtual desktop, and Wine's own fonts
-# where Windows has its own (the caption's close glyph, Tahoma, MS Sans Serif).
+# Every window in one virtual desktop (set once per prefix), and Wine's own
+# fonts where Windows has its own (the caption's close glyph, Tahoma, MS Sans
+# Serif): this Wine does not find them by itself.
 set_up_prefix() {
-  [ -f "$prefix/.guide-pictures" ] && return 0
-  start_wine "$prefix"
-  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
-  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$desktop_size" /f >/dev/null
-  stop_wine
+  if [ ! -f "$prefix/.guide-pictures" ]; then
+    start_wine "$prefix"
+    wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
+    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$desktop_size" /f >/dev/null
+    stop_wine
+    touch "$prefix/.guide-pictures"
+  fi
   mkdir -p "$prefix/drive_c/windows/Fonts"
-  local fonts
-  for fonts in /usr/share/wine/fonts /usr/lib/x86_64-linux-gnu/wine/fonts; do
-    [ -d "$fonts" ] && cp -n "$fonts"/*.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
-  done
-  touch "$prefix/.guide-pictures"
+  cp -u "$wine_fonts"/*.ttf "$prefix/drive_c/windows/Fonts/"
 }
 
 drive() {
