@@ -108,7 +108,7 @@ shot() {
 # not painted).
 picture() {
   local name=$1 left=$2 top=$3 width=$4 height=$5
-  [ "$width" -gt 0 ] && [ "$height" -gt 0 ] || fail "$name: nothing to show"
+  ((width > 0 && height > 0)) || fail "$name: nothing to show"
   local screen_width=${desktop_size%x*} screen_height=${desktop_size#*x}
   local x0=$((left - margin < 0 ? 0 : left - margin))
   local y0=$((top - margin < 0 ? 0 : top - margin))
