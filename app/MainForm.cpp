@@ -74,13 +74,16 @@ void TMForm::FormClose() {
 
 void TMForm::BExportarClick() {
   Run([](FileSystem& fs, const Path& document, const Path& tables) {
-    return ExportarDocumento(fs, document, tables).document;
+    const ExportReport report = ExportarDocumento(fs, document, tables);
+    const std::string heading = "Tablas escritas en " + ShowPath(tables) + ":";
+    return RunOutcome{report.document, DescribeExport(report, heading, Detail::kSummary)};
   });
 }
 
 void TMForm::BImportarClick() {
   Run([](FileSystem& fs, const Path& document, const Path& tables) {
-    return ImportarDocumento(fs, document, tables).document;
+    const ImportReport report = ImportarDocumento(fs, document, tables);
+    return RunOutcome{report.document, DescribeImport(report, Detail::kSummary)};
   });
 }
 
@@ -96,9 +99,12 @@ void TMForm::Run(RunFunction run) {
   if (closed_) return;  // the parent window went away while the dialog was open
   if (!chosen) return NoFile();
   vars_.ArchivoXML = std::move(*chosen);
+  std::string report;
   try {
     const Busy hourglass(view_);
-    vars_.DocXML = run(RealFileSystem(), vars_.ArchivoXML, launch_.tables);
+    RunOutcome outcome = run(RealFileSystem(), vars_.ArchivoXML, launch_.tables);
+    vars_.DocXML = std::move(outcome.document);
+    report = std::move(outcome.report);
   } catch (const MissingFileError&) {
     return NoFile();
   } catch (const std::exception& error) {
@@ -107,19 +113,19 @@ void TMForm::Run(RunFunction run) {
     return;
   }
   vars_.ResultadoProceso = kResultDone;
-  Finish("Proceso finalizado");
+  Finish("Proceso finalizado", report);
 }
 
 // The run found no file, or was given none.
 void TMForm::NoFile() {
   if (Launched()) vars_.ResultadoProceso = kResultFileMissing;
-  Finish(MissingFileError().what());
+  Finish(MissingFileError().what(), {});
 }
 
 // The code is set before the message, so that a window closed while the message
 // is up still leaves the run's code.
-void TMForm::Finish(const std::string& message) {
-  view_.ShowMessage(message);
+void TMForm::Finish(const std::string& message, const std::string& details) {
+  view_.ShowMessage(message, details);
   if (Launched() && !closed_) view_.Close();
 }
 

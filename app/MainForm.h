@@ -22,7 +22,10 @@
 // closes; a cancelled dialog never runs the file of an earlier run); the
 // hourglass while the core works; then "Proceso finalizado" and the code 1 (in
 // launched mode the window closes), or the error in the error box with the
-// normal cursor back, the window open and the code as it was.
+// normal cursor back, the window open and the code as it was. The box
+// "Proceso finalizado" offers the run's report as its details: the rows of each
+// table and what was passed over (export), or the result file and the slots per
+// teacher (import), as the command line prints them.
 //
 // The module-wide variables ArchivoXML, DocXML, ModoLlamada and ResultadoProceso
 // are members of the window (MainFormVariables), not file-scope variables: the
@@ -86,13 +89,17 @@ class TMForm {
   void BImportarClick();
 
  private:
-  using RunFunction = std::shared_ptr<const xml::Document> (*)(FileSystem&, const Path&,
-                                                               const Path&);
+  // What a completed run leaves: its document, and its report for the person.
+  struct RunOutcome {
+    std::shared_ptr<const xml::Document> document;
+    std::string report;
+  };
+  using RunFunction = RunOutcome (*)(FileSystem&, const Path&, const Path&);
 
   void FormCreate();
   void Run(RunFunction run);
   void NoFile();
-  void Finish(const std::string& message);
+  void Finish(const std::string& message, const std::string& details);
   bool Launched() const { return vars_.ModoLlamada == kLaunchedMode; }
 
   Launch launch_;

@@ -42,7 +42,9 @@ class MainFormView {
   virtual std::optional<Path> PickFile() = 0;
 
   // A plain modal message box without icon and with the one button "Aceptar".
-  virtual void ShowMessage(const std::string& text) = 0;
+  // Non-empty `details` (the run's report, lines ended by "\n") are offered
+  // under the text, hidden until the person asks to see them.
+  virtual void ShowMessage(const std::string& text, const std::string& details) = 0;
 
   // The standard error box: an error icon, the one button "Aceptar".
   virtual void ShowError(const std::string& text) = 0;

@@ -1,9 +1,11 @@
 #include "app/qt_dialogs.h"
 
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QWindow>
 
 #include "app/qt_path.h"
@@ -36,11 +38,27 @@ QString ExistingDirectory(Path dir) {
   return ToQString(dir);
 }
 
-// A message box with the one button "Aceptar", titled with the program's name.
-void ShowBox(QWidget& owner, QMessageBox::Icon icon, const QString& text) {
+// The report's columns line up in a fixed-pitch font, unwrapped, about 80
+// characters wide.
+void SetUpDetails(QMessageBox& box) {
+  auto* field = box.findChild<QTextEdit*>();
+  if (field == nullptr) return;
+  field->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  field->setLineWrapMode(QTextEdit::NoWrap);
+  field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QString(80, QLatin1Char('M'))));
+}
+
+// A message box with the one button "Aceptar", titled with the program's name,
+// and `details` behind the toolkit's details button when there are any.
+void ShowBox(QWidget& owner, QMessageBox::Icon icon, const QString& text,
+             const QString& details = {}) {
   QMessageBox box(icon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok);
   KeepAbove(box, owner);
   box.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
+  if (!details.isEmpty()) {
+    box.setDetailedText(details);
+    SetUpDetails(box);
+  }
   box.exec();
 }
 
@@ -68,8 +86,8 @@ std::optional<Path> QtDialogs::PickFile(QWidget& owner) {
   return ToPath(chosen_);
 }
 
-void QtDialogs::ShowMessage(QWidget& owner, const QString& text) {
-  ShowBox(owner, QMessageBox::NoIcon, text);
+void QtDialogs::ShowMessage(QWidget& owner, const QString& text, const QString& details) {
+  ShowBox(owner, QMessageBox::NoIcon, text, details);
 }
 
 void QtDialogs::ShowError(QWidget& owner, const QString& text) {

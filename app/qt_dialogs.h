@@ -15,7 +15,9 @@ class QtDialogs final : public UserDialogs {
   // to a typed name that has none). Any name is accepted, that of a missing file
   // too. The name chosen last is offered again in the next run.
   std::optional<Path> PickFile(QWidget& owner) override;
-  void ShowMessage(QWidget& owner, const QString& text) override;
+  // Details are the box's detailed text, behind its button "Mostrar los
+  // detalles..." (in the toolkit's Spanish).
+  void ShowMessage(QWidget& owner, const QString& text, const QString& details) override;
   void ShowError(QWidget& owner, const QString& text) override;
 
  private:

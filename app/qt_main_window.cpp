@@ -121,8 +121,8 @@ void QtMainWindow::SetUpWindow() {
   setTabOrder(&BExportar, &BImportar);
 }
 
-void QtMainWindow::ShowMessage(const std::string& text) {
-  dialogs_.ShowMessage(*this, QString::fromStdString(text));
+void QtMainWindow::ShowMessage(const std::string& text, const std::string& details) {
+  dialogs_.ShowMessage(*this, QString::fromStdString(text), QString::fromStdString(details));
 }
 
 void QtMainWindow::ShowError(const std::string& text) {

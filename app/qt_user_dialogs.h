@@ -20,8 +20,9 @@ class UserDialogs {
   // accepted. `owner` is the window the dialog belongs to.
   virtual std::optional<Path> PickFile(QWidget& owner) = 0;
 
-  // A plain modal message box without icon and with the one button "Aceptar".
-  virtual void ShowMessage(QWidget& owner, const QString& text) = 0;
+  // A plain modal message box without icon and with the one button "Aceptar";
+  // non-empty `details` are offered under the text, hidden until asked for.
+  virtual void ShowMessage(QWidget& owner, const QString& text, const QString& details) = 0;
 
   // The standard error box: an error that ended a run, with its own message.
   virtual void ShowError(QWidget& owner, const QString& text) = 0;

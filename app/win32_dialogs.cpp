@@ -4,6 +4,7 @@
 
 #include <cwchar>
 
+#include "app/win32_details_box.h"
 #include "app/win32_handles.h"
 #include "app/win32_text.h"
 #include "text/error.h"
@@ -74,7 +75,12 @@ std::optional<Path> Win32Dialogs::PickFile(HWND owner) {
   return Path(chosen_);
 }
 
-void Win32Dialogs::ShowMessage(HWND owner, const std::string& text) { ShowBox(owner, text, 0); }
+void Win32Dialogs::ShowMessage(HWND owner, const std::string& text, const std::string& details) {
+  if (details.empty()) return ShowBox(owner, text, 0);
+  // Should the box of its own fail, the system's box tells all.
+  if (!ShowDetailsBox(owner, kBoxCaption, text, details))
+    ShowBox(owner, text + "\n\n" + details, 0);
+}
 
 void Win32Dialogs::ShowError(HWND owner, const std::string& text) {
   ShowBox(owner, text, MB_ICONERROR);

@@ -27,8 +27,9 @@ class Win32Dialogs {
   // Nothing when the person cancels; throws Error when the dialog cannot open.
   std::optional<Path> PickFile(HWND owner);
 
-  // A box without icon with the one button "Aceptar".
-  static void ShowMessage(HWND owner, const std::string& text);
+  // A box without icon with the one button "Aceptar"; non-empty `details` are
+  // offered behind a button "Mostrar detalles" (app/win32_details_box.h).
+  static void ShowMessage(HWND owner, const std::string& text, const std::string& details = {});
   // The standard error box: the error icon and the one button "Aceptar".
   static void ShowError(HWND owner, const std::string& text);
 

@@ -34,10 +34,12 @@ struct StandIns {
   std::array<const wchar_t*, 3> stand_ins;
 };
 
-// Liberation Sans has Arial's metrics; Wine brings Tahoma of its own.
-constexpr std::array<StandIns, 2> kStandIns{{
+// Liberation Sans has Arial's metrics, Liberation Mono those of Courier New;
+// Wine brings Tahoma of its own.
+constexpr std::array<StandIns, 3> kStandIns{{
     {"Arial", {L"Liberation Sans", L"Tahoma", L"DejaVu Sans"}},
     {"MS Sans Serif", {L"Microsoft Sans Serif", L"Tahoma", L"Liberation Sans"}},
+    {"Courier New", {L"Liberation Mono", L"DejaVu Sans Mono", L"Courier"}},
 }};
 
 GdiObject<HFONT> MakeFont(const layout::Font& font) {

@@ -13,6 +13,8 @@
 
 #include "app/MainForm.h"
 #include "files/path_text.h"
+#include "tables/table_builder.h"
+#include "tables/table_set.h"
 #include "tests/support/temp_dir.h"
 
 namespace tvb::app {
@@ -31,6 +33,7 @@ class FakeView final : public MainFormView {
   std::vector<std::uintptr_t> parents;
   int dialogs_opened = 0;
   std::vector<std::string> messages;
+  std::vector<std::string> details;  // offered with each message
   std::vector<std::string> errors;
   bool busy = false;
   int busy_runs = 0;
@@ -53,7 +56,10 @@ class FakeView final : public MainFormView {
     answers.pop_front();
     return answer;
   }
-  void ShowMessage(const std::string& text) override { Tell(messages, text); }
+  void ShowMessage(const std::string& text, const std::string& offered) override {
+    details.push_back(offered);
+    Tell(messages, text);
+  }
   void ShowError(const std::string& text) override { Tell(errors, text); }
   void SetBusy(bool on) override {
     EXPECT_NE(busy, on);
@@ -436,6 +442,105 @@ TEST(MainFormParent, DestroyedParentClosesTheWindowWithTheCode) {
     scene.view.form().FormClose();
     EXPECT_EQ(scene.view.dialogs_opened, c.moment == Moment::kWaiting ? 0 : 1);
     EXPECT_EQ(scene.Ini(), c.ini);
+  }
+}
+
+// The lines of a report.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+// The line of `lines` that begins with `start` once its blanks are cut off.
+std::string LineOf(const std::vector<std::string>& lines, const std::string& start) {
+  for (const std::string& line : lines) {
+    const std::size_t text = line.find_first_not_of(' ');
+    if (text != std::string::npos && line.compare(text, start.size(), start) == 0) return line;
+  }
+  return "(no line " + start + ")";
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// "Proceso finalizado" offers the export's report: where the tables went and
+// the rows of each. A run with no file offers none.
+TEST(MainFormReport, ExportOffersTheRowsOfEachTable) {
+  Scene scene;
+  scene.Answer({"horario.xml", ""});
+  scene.Start({});
+  scene.view.form().BExportarClick();
+  scene.view.form().BExportarClick();
+
+  ASSERT_EQ(scene.view.messages, (std::vector<std::string>{kDone, kMissing}));
+  ASSERT_EQ(scene.view.details.size(), 2u);
+  const std::vector<std::string> lines = Lines(scene.view.details[0]);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "Tablas escritas en " + ShowPath(scene.tables) + ":");
+  for (const TableDef* table : tables::kExportTables) {
+    const std::string name(table->name);
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(EndsWith(LineOf(lines, name + " "), name == "AULAT" ? " 1 fila" : " 0 filas"))
+        << LineOf(lines, name + " ");
+  }
+  EXPECT_EQ(scene.view.details[1], "");
+}
+
+// Rows of the solved timetable for the teacher MGAR: text fields as given, the
+// day and period as numbers.
+void WriteSoluc(const Path& tables, const std::vector<std::vector<std::string>>& rows) {
+  TableBuilder soluc(tables::kSoluc);
+  for (const std::vector<std::string>& row : rows) {
+    soluc.Append();
+    for (std::size_t field = 0; field < row.size(); ++field) {
+      if (tables::kSoluc.fields[field].kind == FieldKind::kText) {
+        soluc.Set(field, row[field]);
+      } else {
+        soluc.SetNumber(field, std::stod(row[field]));
+      }
+    }
+  }
+  testing::WriteFile(tables / "SOLUC.DBF", soluc.FileBytes(Today()));
+}
+
+// "Proceso finalizado" offers the import's report: the result file and the
+// slots written for each teacher; the next run's box offers its own.
+TEST(MainFormReport, ImportOffersTheSlotsOfEachTeacher) {
+  Scene scene;
+  testing::WriteFile(scene.dir / "claustro.xml",
+                     "<SERVICIO><SALIDAS><listasal seq=\"PROFESORES\">"
+                     "<listasal><salida dato=\"X_EMPLEADO\">E1</salida><salida dato=\"F_TOMAPOS\">"
+                     "01/09/2020</salida><salida dato=\"D_NOMBRE\">Mar\xC3\xAD"
+                     "a</salida><salida dato=\"C_ABREV\">MGAR</salida></listasal>"
+                     "<listasal><salida dato=\"X_EMPLEADO\">E2</salida><salida dato=\"F_TOMAPOS\">"
+                     "01/09/2021</salida><salida dato=\"D_NOMBRE\">Luis</salida>"
+                     "<salida dato=\"C_ABREV\">LUIS</salida></listasal>"
+                     "</listasal></SALIDAS></SERVICIO>");
+  scene.Answer({"claustro.xml", "claustro.xml", "claustro.xml"});
+  scene.Start({});
+  scene.view.form().BExportarClick();
+  WriteSoluc(scene.tables, {{"MGAR", "1", "1", "MATE", "1ESO", "A1"},
+                            {"MGAR", "2", "3", "MATE", "1ESO", "A1"},
+                            {"LUIS", "1", "2", "LENG", "1ESO", "A1"}});
+  scene.view.form().BImportarClick();
+  WriteSoluc(scene.tables, {{"LUIS", "3", "1", "LENG", "1ESO", "A1"}});
+  scene.view.form().BImportarClick();
+
+  ASSERT_EQ(scene.view.messages, (std::vector<std::string>{kDone, kDone, kDone}));
+  ASSERT_EQ(scene.view.details.size(), 3u);
+  for (const std::size_t run : {1u, 2u}) {
+    SCOPED_TRACE("import " + std::to_string(run));
+    const std::vector<std::string> lines = Lines(scene.view.details[run]);
+    EXPECT_NE(scene.view.details[run].find("ResultadoToviraclaustro.xml"), std::string::npos)
+        << scene.view.details[run];
+    EXPECT_EQ(LineOf(lines, "MGAR:"), run == 1 ? "  MGAR: 2 tramos" : "  MGAR: 0 tramos");
+    EXPECT_EQ(LineOf(lines, "LUIS:"), "  LUIS: 1 tramo");
   }
 }
 

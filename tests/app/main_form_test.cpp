@@ -19,6 +19,7 @@ class FakeDialogs final : public UserDialogs {
   std::function<void()> while_picking;      // what happens while the file dialog is open
   int dialogs_opened = 0;
   QStringList messages;
+  QStringList details;  // offered with each message
   QStringList errors;
   bool box_under_hourglass = false;
 
@@ -30,9 +31,10 @@ class FakeDialogs final : public UserDialogs {
     answers.pop_front();
     return answer;
   }
-  void ShowMessage(QWidget&, const QString& text) override {
+  void ShowMessage(QWidget&, const QString& text, const QString& offered) override {
     NoteCursor();
     messages << text;
+    details << offered;
   }
   void ShowError(QWidget&, const QString& text) override {
     NoteCursor();
@@ -302,11 +304,16 @@ void MainFormTest::standaloneCancelRunsNoEarlierFile() {
   scene.Answer({"horario.xml", ""});
   Click(form, "BExportar");
   QCOMPARE(scene.dialogs.messages.last(), QStringLiteral("Proceso finalizado"));
+  // The box offers the run's report: where the tables went, the rows of each.
+  const QString report = scene.dialogs.details.last();
+  QVERIFY2(report.startsWith("Tablas escritas en "), qPrintable(report));
+  QVERIFY2(report.contains(QRegularExpression("\\n +AULAT +1 fila\\n")), qPrintable(report));
   QCOMPARE(form.variables().ResultadoProceso, kResultDone);
   QVERIFY(form.variables().DocXML != nullptr);
   std::filesystem::remove(scene.tables / "ASIGNOMT.DBF");
   Click(form, "BExportar");
   QCOMPARE(scene.dialogs.messages.last(), QStringLiteral("No existe archivo"));
+  QCOMPARE(scene.dialogs.details.last(), QString());
   QVERIFY(!std::filesystem::exists(scene.tables / "ASIGNOMT.DBF"));
   QCOMPARE(form.variables().ResultadoProceso, kResultDone);
   QVERIFY(form.isVisible());

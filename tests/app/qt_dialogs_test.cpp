@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QtTest>
 #include <functional>
 
@@ -80,13 +81,21 @@ void QtDialogsTest::typedNameOfMissingFileIsTakenAndOfferedAgain() {
 
 void QtDialogsTest::boxesHaveTheOneButtonAceptar_data() {
   QTest::addColumn<bool>("error");
+  QTest::addColumn<QString>("details");
   QTest::addColumn<int>("icon");
-  QTest::newRow("message") << false << int(QMessageBox::NoIcon);
-  QTest::newRow("error") << true << int(QMessageBox::Critical);
+  const QString report = QStringLiteral(
+      "Tablas escritas en «/tmp/VTEMP»:\n  ASIGNOMT          0 filas\n  AULAT             1 "
+      "fila\n");
+  QTest::newRow("message") << false << QString() << int(QMessageBox::NoIcon);
+  QTest::newRow("message with details") << false << report << int(QMessageBox::NoIcon);
+  QTest::newRow("error") << true << QString() << int(QMessageBox::Critical);
 }
 
+// The one button answers the box; details, when given, are behind the
+// toolkit's details button, which opens them.
 void QtDialogsTest::boxesHaveTheOneButtonAceptar() {
   QFETCH(bool, error);
+  QFETCH(QString, details);
   QFETCH(int, icon);
   QWidget owner;
   QtDialogs dialogs(Path("."));
@@ -94,20 +103,37 @@ void QtDialogsTest::boxesHaveTheOneButtonAceptar() {
   QString text;
   QStringList buttons;
   int shown_icon = -1;
+  QString detailed_text;
+  QString opened_details;
   WhenShown<QMessageBox>([&](QMessageBox& box) {
     text = box.text();
     shown_icon = box.icon();
-    for (QAbstractButton* button : box.buttons()) buttons << button->text();
-    QTest::mouseClick(box.buttons().front(), Qt::LeftButton);
+    detailed_text = box.detailedText();
+    QAbstractButton* answer = nullptr;
+    for (QAbstractButton* button : box.buttons()) {
+      // The details button acts on the box; the others answer it.
+      if (box.buttonRole(button) == QMessageBox::ActionRole) {
+        QTest::mouseClick(button, Qt::LeftButton);
+      } else {
+        buttons << button->text();
+        answer = button;
+      }
+    }
+    for (const QTextEdit* field : box.findChildren<QTextEdit*>()) {
+      if (field->isVisible()) opened_details = field->toPlainText();
+    }
+    if (answer != nullptr) QTest::mouseClick(answer, Qt::LeftButton);
   });
   if (error) {
     dialogs.ShowError(owner, QStringLiteral("No se pudo abrir la tabla SOLUC"));
   } else {
-    dialogs.ShowMessage(owner, QStringLiteral("No se pudo abrir la tabla SOLUC"));
+    dialogs.ShowMessage(owner, QStringLiteral("No se pudo abrir la tabla SOLUC"), details);
   }
   QCOMPARE(text, QStringLiteral("No se pudo abrir la tabla SOLUC"));
   QCOMPARE(shown_icon, icon);
   QCOMPARE(buttons, QStringList{QStringLiteral("Aceptar")});
+  QCOMPARE(detailed_text, details);
+  QCOMPARE(opened_details, details);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/MainForm.h"
+#include "app/win32_details_box.h"
 #include "app/win32_dialogs.h"
 #include "app/win32_embedding.h"
 #include "app/win32_paint.h"
@@ -250,6 +251,93 @@ TEST(Win32Dialogs, BoxesHaveTheOneButtonAceptar) {
     EXPECT_EQ(icon, c.error);
     EXPECT_EQ(text, L"No se pudo abrir la tabla «SOLUC»: está en uso");
   }
+}
+
+RECT WindowRect(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  return rect;
+}
+
+// Clicks a button of `box` as a person would, and lets the box act on it.
+void Press(HWND box, int id) {
+  SendMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
+}
+
+// What a person finds in the box of a completed run, before and after each
+// press of the details button.
+struct DetailsSeen {
+  std::wstring text;
+  std::vector<std::wstring> buttons;
+  bool icon = true;
+  bool field_shown_at_first = true;
+  bool field_shown_when_opened = false;
+  std::wstring field_text;
+  std::wstring opened_caption;
+  bool field_shown_when_closed = true;
+  bool grows = false;
+  bool shrinks_back = false;
+  bool ok_is_default = false;
+};
+
+// The box of a completed run: the text and "Aceptar" as a message box has them,
+// and the report behind "Mostrar detalles", in a field that opens below them
+// with its lines ended as Windows ends them; pressed again, the field closes.
+TEST(Win32Dialogs, MessageOffersItsDetailsBehindAButton) {
+  const std::string report =
+      "Tablas escritas en \xC2\xAB"
+      "C:\\VTEMP\xC2\xBB:\n"
+      "  ASIGNOMT         23 filas\n"
+      "AVISO: lista MATERIAS, c\xC3\xB3"
+      "digo largo ya usado: 1 registro pasado por alto (20)\n";
+  DetailsSeen seen;
+  {
+    const Person person([&] {
+      const HWND box = AwaitWindow(L"#32770", kBoxCaption);
+      if (box == nullptr) return;
+      seen.text = WindowText(GetDlgItem(box, kBoxTextId));
+      seen.buttons = ButtonTexts(box);
+      seen.icon = HasIcon(box);
+      seen.ok_is_default = LOWORD(SendMessageW(box, DM_GETDEFID, 0, 0)) == IDOK;
+      const HWND field = GetDlgItem(box, kDetailsFieldId);
+      seen.field_shown_at_first = IsWindowVisible(field);
+      const RECT closed = WindowRect(box);
+
+      Press(box, kDetailsButtonId);
+      seen.field_shown_when_opened = IsWindowVisible(field);
+      seen.field_text = WindowText(field);
+      seen.opened_caption = WindowText(GetDlgItem(box, kDetailsButtonId));
+      const RECT opened = WindowRect(box);
+      seen.grows = opened.bottom - opened.top > closed.bottom - closed.top &&
+                   opened.right - opened.left >= closed.right - closed.left;
+      const RECT field_rect = WindowRect(field);
+      RECT inside{};
+      seen.grows = seen.grows && IntersectRect(&inside, &opened, &field_rect) &&
+                   EqualRect(&inside, &field_rect);
+
+      Press(box, kDetailsButtonId);
+      seen.field_shown_when_closed = IsWindowVisible(field);
+      const RECT again = WindowRect(box);
+      seen.shrinks_back = again.bottom - again.top == closed.bottom - closed.top;
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    Win32Dialogs::ShowMessage(nullptr, "Proceso finalizado", report);
+  }
+  EXPECT_EQ(seen.text, L"Proceso finalizado");
+  EXPECT_EQ(seen.buttons, (std::vector<std::wstring>{L"Aceptar", L"&Mostrar detalles"}));
+  EXPECT_FALSE(seen.icon);
+  EXPECT_TRUE(seen.ok_is_default);
+  EXPECT_FALSE(seen.field_shown_at_first);
+  EXPECT_TRUE(seen.field_shown_when_opened);
+  EXPECT_EQ(seen.field_text,
+            L"Tablas escritas en \u00ABC:\\VTEMP\u00BB:\r\n"
+            L"  ASIGNOMT         23 filas\r\n"
+            L"AVISO: lista MATERIAS, c\u00F3digo largo ya usado: 1 registro pasado por alto (20)");
+  EXPECT_EQ(seen.opened_caption, L"&Ocultar detalles");
+  EXPECT_TRUE(seen.grows) << "the opened box does not hold the details";
+  EXPECT_FALSE(seen.field_shown_when_closed);
+  EXPECT_TRUE(seen.shrinks_back);
 }
 
 // The name field of the standard file dialog: the Edit inside its ComboBoxEx32.

@@ -8,9 +8,11 @@
 // its program file with every other byte of that file kept.
 //
 // Usage: stand_in_caller SCENARIO TOOL.exe TABLE_DIR DOCUMENT.xml
-//   export   the document is chosen: "Proceso finalizado", the seven tables, code 1
+//   export   the document is chosen: "Proceso finalizado" with the rows of the
+//            tables as its details, the seven tables, code 1
 //   import   started with "importar" on a table directory that holds the
-//            tables and SOLUC: the result document beside the document, code 1
+//            tables and SOLUC: "Proceso finalizado" with the slots as its
+//            details, the result document beside the document, code 1
 //   cancel   the dialog is cancelled: "No existe archivo", no tables, code -1
 //   destroy  the caller's window is destroyed while the dialog is open: code 0
 //   wait     the tool is started with a mode that starts no run and waits over
@@ -22,6 +24,7 @@
 // windows.h first.
 #include <dlgs.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -433,12 +436,50 @@ bool choose_file(Checks& checks, HWND dialog, const fs::path& document) {
   return true;
 }
 
-// Waits for the message box showing `text`, checks its one button "Aceptar"
-// and presses it.
-bool answer_message_box(Checks& checks, DWORD process, std::wstring_view text) {
+// The button that opens the details of a box that offers some.
+bool opens_details(HWND button) {
+  return without_accelerator(text_of(button)) == L"Mostrar detalles";
+}
+
+// The text of a control of another process, asked of the control itself.
+std::wstring asked_text(HWND control) {
+  wchar_t text[4096] = {};
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutW(control, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text),
+                      SMTO_ABORTIFHUNG, 10000, &copied);
+  return {text, static_cast<std::size_t>(copied)};
+}
+
+// Opens the details of `box` with `button` and checks that they name `word`.
+void check_details(Checks& checks, HWND box, HWND button, std::wstring_view word) {
+  click(box, GetDlgCtrlID(button));
+  HWND field = wait_for(kStepTimeout, [&]() -> HWND {
+    for (HWND control : descendants(box))
+      if (class_of(control) == L"Edit" && IsWindowVisible(control)) return control;
+    return nullptr;
+  });
+  if (!checks.expect(field != nullptr, "the details of the box did not open")) return;
+  const std::wstring details = asked_text(field);
+  checks.expect(details.find(word) != std::wstring::npos,
+                "the details do not name " + utf8(word) + ": \"" + utf8(details) + "\"");
+}
+
+// Waits for the message box showing `text`; checks that it offers details
+// naming `details_word`, or none when that is empty, and its one answering
+// button "Aceptar", and presses that.
+bool answer_message_box(Checks& checks, DWORD process, std::wstring_view text,
+                        std::wstring_view details_word = {}) {
   HWND box = wait_for(kStepTimeout, [&] { return find_message_box(process, text); });
   if (!checks.expect(box != nullptr, "no message box \"" + utf8(text) + "\"")) return false;
-  const std::vector<HWND> buttons = visible_buttons(box);
+  std::vector<HWND> buttons = visible_buttons(box);
+  const auto details_button = std::find_if(buttons.begin(), buttons.end(), opens_details);
+  if (details_button == buttons.end()) {
+    checks.expect(details_word.empty(), "the box \"" + utf8(text) + "\" offers no details");
+  } else if (checks.expect(!details_word.empty(),
+                           "the box \"" + utf8(text) + "\" offers details")) {
+    check_details(checks, box, *details_button, details_word);
+  }
+  if (details_button != buttons.end()) buttons.erase(details_button);
   if (checks.expect(buttons.size() == 1, "the box \"" + utf8(text) + "\" has " +
                                              std::to_string(buttons.size()) +
                                              " buttons, not one")) {
@@ -512,14 +553,14 @@ void play(Checks& checks, const Setup& setup, Scenario scenario) {
     case Scenario::kExport:
       if (!choose_file(checks, dialog, setup.document)) return;
       placement.look(checks);
-      if (!answer_message_box(checks, tool.id(), L"Proceso finalizado")) return;
+      if (!answer_message_box(checks, tool.id(), L"Proceso finalizado", L"ASIGNOMT")) return;
       placement.finish(checks);
       if (ends_by_itself(checks, tool)) check_result_code(checks, setup, "1");
       check_all_tables(checks, setup);
       break;
     case Scenario::kImport:
       if (!choose_file(checks, dialog, setup.document)) return;
-      if (!answer_message_box(checks, tool.id(), L"Proceso finalizado")) return;
+      if (!answer_message_box(checks, tool.id(), L"Proceso finalizado", L"tramos")) return;
       placement.finish(checks);
       if (ends_by_itself(checks, tool)) check_result_code(checks, setup, "1");
       checks.expect(fs::is_regular_file(setup.result()),
