@@ -10,7 +10,7 @@ packages=(
   googletest dpkg-dev
   wine wine64 fonts-wine
   xvfb xdotool x11-apps netpbm
-  zip
+  zip locales
 )
 
 missing=()
