@@ -32,6 +32,12 @@ start_wine "$root/build/windows/wineprefix"
 trap stop_wine EXIT
 ctest --preset windows -j"$(nproc)"
 
+echo "== Imágenes de la guía"
+# Made afresh from this build, into the build directory: the committed ones in
+# docs/guia are made with the same script (tools/guide_pictures.sh docs/guia).
+stop_wine
+bash tools/guide_pictures.sh build/windows/guia
+
 echo "== Paquete"
 version=$(sed -n 's/^project(TransVestranoBrivo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 package=TransVestranoBrivo-$version-windows-x64

@@ -181,7 +181,7 @@ TEST(HoldsTest, AnotherRunsRepairNeverTakesTheFilesOfAReplacementUnderWay) {
       const testing::Ending ending = replacement.Wait();
       EXPECT_FALSE(ending.killed);
       EXPECT_EQ(ending.code, 0);
-      EXPECT_EQ(testing::TakeSnapshot(dir.path()), testing::kNewSet);
+      EXPECT_EQ(testing::InView(testing::TakeSnapshot(dir.path())), testing::kNewSet);
       if (!stopped) break;
     }
     EXPECT_GT(stops, 20);

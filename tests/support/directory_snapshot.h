@@ -10,6 +10,7 @@
 
 #include "files/file_system.h"
 #include "files/path_text.h"
+#include "tables/kept_set.h"
 #include "tests/support/other_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -17,7 +18,7 @@ namespace tvb::testing {
 
 // File names (UTF-8) and their bytes; a file in a folder of the directory is
 // named "FOLDER/NAME". A folder without files shows as one entry, marked as no
-// regular file.
+// regular file, but for the tool's own kept folder.
 using Snapshot = std::map<std::string, std::string>;
 
 // What a snapshot holds for an entry that is no regular file (a folder, a pipe, a
@@ -31,7 +32,9 @@ inline Snapshot TakeSnapshot(const std::filesystem::path& dir) {
     if (entry.is_directory()) {
       const Snapshot inside = TakeSnapshot(entry.path());
       for (const auto& [inner, bytes] : inside) files[name + "/" + inner] = bytes;
-      if (inside.empty()) files[name] = std::string(kNoRegularFile);
+      // The kept folder, emptied, is nothing a test compares; any other folder
+      // among the tables is an odd file in view.
+      if (inside.empty() && name != kKeptFolder) files[name] = std::string(kNoRegularFile);
       continue;
     }
     files[name] = entry.is_regular_file() ? ReadFile(entry.path()) : std::string(kNoRegularFile);
