@@ -75,8 +75,7 @@ void TMForm::FormClose() {
 void TMForm::BExportarClick() {
   Run([](FileSystem& fs, const Path& document, const Path& tables) {
     const ExportReport report = ExportarDocumento(fs, document, tables);
-    const std::string heading = "Tablas escritas en " + ShowPath(tables) + ":";
-    return RunOutcome{report.document, DescribeExport(report, heading, Detail::kSummary)};
+    return RunOutcome{report.document, DescribeExport(report, Detail::kSummary)};
   });
 }
 

@@ -81,12 +81,8 @@ Report RunCommand(const Command& command, const tvb::Path& tables) {
   const bool dry = command.mode == "comprobar";
   const tvb::ExportReport report = dry ? tvb::ComprobarDocumento(fs, command.document, tables)
                                        : tvb::ExportarDocumento(fs, command.document, tables);
-  const std::string heading =
-      (dry ? "Comprobación: nada se ha escrito. Tablas que se escribirían en "
-           : "Tablas escritas en ") +
-      tvb::ShowPath(tables) + ":";
-  return {tvb::DescribeExport(report, heading, tvb::Detail::kSummary),
-          tvb::DescribeExport(report, heading, tvb::Detail::kFull)};
+  return {tvb::DescribeExport(report, tvb::Detail::kSummary),
+          tvb::DescribeExport(report, tvb::Detail::kFull)};
 }
 
 int Run(const Command& command) {

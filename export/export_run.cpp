@@ -56,8 +56,11 @@ void RunSteps(const xml::Document& doc, ExportTables& built) {
   ExportarTramos(doc, built);
 }
 
-ExportReport ReportOf(ExportTables& built, std::shared_ptr<const xml::Document> doc) {
+ExportReport ReportOf(ExportTables& built, std::shared_ptr<const xml::Document> doc,
+                      const Path& tables, bool written) {
   ExportReport report;
+  report.table_directory = tables;
+  report.written = written;
   for (const TableBuilder* table : InOrder(built)) {
     report.tables.push_back({table->def().name, table->RowCount()});
   }
@@ -106,7 +109,7 @@ ExportReport ExportarDocumento(FileSystem& fs, const Path& document, const Path&
         {table->def().name, {headers.back(), table->Records(), TableBuilder::kFileEnd}});
   }
   writer.Replace(files);
-  return ReportOf(built, std::move(doc));
+  return ReportOf(built, std::move(doc), tables, true);
 }
 
 ExportReport ComprobarDocumento(FileSystem& fs, const Path& document, const Path& tables) {
@@ -116,12 +119,14 @@ ExportReport ComprobarDocumento(FileSystem& fs, const Path& document, const Path
   }
   ExportTables built;
   RunSteps(*doc, built);
-  return ReportOf(built, std::move(doc));
+  return ReportOf(built, std::move(doc), tables, false);
 }
 
-std::string DescribeExport(const ExportReport& report, std::string_view heading, Detail detail) {
-  std::string text(heading);
-  text += "\n";
+std::string DescribeExport(const ExportReport& report, Detail detail) {
+  std::string text =
+      (report.written ? "Tablas escritas en "
+                      : "Comprobación: nada se ha escrito. Tablas que se escribirían en ") +
+      ShowPath(report.table_directory) + ":\n";
   for (const TableReport& table : report.tables) {
     char line[64];
     std::snprintf(line, sizeof line, "  %-10s %8zu %s\n", std::string(table.table).c_str(),

@@ -30,6 +30,8 @@ struct ExportReport {
   std::vector<TableReport> tables;       // the seven tables, in the order they were written
   std::vector<ShortenedCode> shortened;  // codes made because the value's own was taken
   Findings passed_over;                  // records and values passed over, by cause
+  Path table_directory;                  // where the tables were, or would be, written
+  bool written = false;                  // false after a dry run
   std::shared_ptr<const xml::Document> document;  // the loaded document
 };
 
@@ -43,8 +45,9 @@ ExportReport ExportarDocumento(FileSystem& fs, const Path& document, const Path&
 // tables, and gives the same report. Writes nothing and holds no table.
 ExportReport ComprobarDocumento(FileSystem& fs, const Path& document, const Path& tables);
 
-// The report as text for the user, under `heading` ("Tablas escritas en «…»:").
-// The summary shows the first codes of each list; the full text every one.
-std::string DescribeExport(const ExportReport& report, std::string_view heading, Detail detail);
+// The report as text for the user, under a heading that says where the tables
+// were written ("Tablas escritas en «…»:"), or would be by a dry run. The
+// summary shows the first codes of each list; the full text every one.
+std::string DescribeExport(const ExportReport& report, Detail detail);
 
 }  // namespace tvb

@@ -204,7 +204,7 @@ TEST_F(ExportRunTest, TheReportNamesCodesChangedAndRecordsPassedOver) {
                 "lista INTERVALOS, valor cuyo nombre (dato) no es CODIGO_BRIVO, NOMBRE, INICIO, "
                 "FIN ni ORDEN: 1 (1 [«Nombre»])",
                 "lista INTERVALOS, ORDEN que no es un número de 1 a 40: 1 (2 [«41»])"}));
-  const std::string text = DescribeExport(report, "Tablas:", Detail::kSummary);
+  const std::string text = DescribeExport(report, Detail::kSummary);
   EXPECT_NE(
       text.find("AVISO: lista MATERIAS, menos de dos valores: 1 registro pasado por alto (3)"),
       std::string::npos)
