@@ -6,6 +6,7 @@
 # sources and the fonts that stand in for Windows' own.
 # Run as root on Debian 12.
 set -euo pipefail
+source "$(dirname "$0")/apt_packages.sh"
 
 packages=(
   cmake make g++-mingw-w64-x86-64-posix
@@ -16,13 +17,4 @@ packages=(
   zip
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "Instalando: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+install_missing "${packages[@]}"
