@@ -38,6 +38,16 @@ std::size_t CountFiles(const std::filesystem::path& dir) {
   return files;
 }
 
+// The files in view in the table directory: not the folder where the export
+// keeps the set it replaced.
+std::size_t CountTableFiles(const std::filesystem::path& dir) {
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (!entry.is_directory()) ++files;
+  }
+  return files;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -60,6 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       tvb::fuzz::Broken(error.what());
     }
   }
-  if (CountFiles(sample.tables()) != 8) tvb::fuzz::Broken("the import changed the tables");
+  if (CountTableFiles(sample.tables()) != 8) tvb::fuzz::Broken("the import changed the tables");
   return 0;
 }
