@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files/buffered_output_file.h"
 #include "files/console.h"
 #include "files/descriptor.h"
 #include "files/environment.h"
@@ -119,19 +120,11 @@ class PosixHeldFile : public HeldFile {
   Path path_;
 };
 
-class PosixOutputFile : public OutputFile {
+class PosixOutputFile : public BufferedOutputFile {
  public:
   PosixOutputFile(int fd, Path path) : fd_(fd), path_(std::move(path)) {}
   ~PosixOutputFile() override = default;
 
-  void Write(std::string_view bytes) override {
-    if (buffer_.size() + bytes.size() > kBufferSize) Flush();
-    if (bytes.size() >= kBufferSize) {
-      WriteOut(bytes);
-    } else {
-      buffer_.append(bytes);
-    }
-  }
   void Sync() override {
     Flush();
     if (::fsync(fd_.get()) != 0) Fail("escribir", path_);
@@ -148,12 +141,7 @@ class PosixOutputFile : public OutputFile {
   }
 
  private:
-  static constexpr size_t kBufferSize = 1 << 16;
-  void Flush() {
-    WriteOut(buffer_);
-    buffer_.clear();
-  }
-  void WriteOut(std::string_view bytes) {
+  void WriteOut(std::string_view bytes) override {
     while (!bytes.empty()) {
       const ssize_t n = ::write(fd_.get(), bytes.data(), bytes.size());
       if (n < 0 && errno == EINTR) continue;
@@ -177,7 +165,6 @@ class PosixOutputFile : public OutputFile {
   static constexpr off_t kWriteBackStep = off_t{8} << 20;
   Descriptor fd_;
   Path path_;
-  std::string buffer_;
   off_t written_ = 0;       // bytes handed to the file
   off_t written_back_ = 0;  // bytes whose write-back was asked for
 };

@@ -31,6 +31,7 @@
 #include <iterator>
 #include <utility>
 
+#include "files/buffered_output_file.h"
 #include "files/console.h"
 #include "files/environment.h"
 #include "files/file_system.h"
@@ -312,19 +313,11 @@ class WindowsHeldFile : public HeldFile {
   Path path_;
 };
 
-class WindowsOutputFile : public OutputFile {
+class WindowsOutputFile : public BufferedOutputFile {
  public:
   WindowsOutputFile(Handle handle, Path path) : file_(std::move(handle)), path_(std::move(path)) {}
   bool TryLock() { return file_.TryLock(path_); }
 
-  void Write(std::string_view bytes) override {
-    if (buffer_.size() + bytes.size() > kBufferSize) Flush();
-    if (bytes.size() >= kBufferSize) {
-      WriteOut(bytes);
-    } else {
-      buffer_.append(bytes);
-    }
-  }
   void Sync() override {
     Flush();
     if (!FlushFileBuffers(file_.get())) Fail("escribir", path_, GetLastError());
@@ -339,12 +332,7 @@ class WindowsOutputFile : public OutputFile {
   }
 
  private:
-  static constexpr std::size_t kBufferSize = 1 << 16;
-  void Flush() {
-    WriteOut(buffer_);
-    buffer_.clear();
-  }
-  void WriteOut(std::string_view bytes) {
+  void WriteOut(std::string_view bytes) override {
     while (!bytes.empty()) {
       const auto wanted = static_cast<DWORD>(std::min(bytes.size(), kLargestTransfer));
       DWORD n = 0;
@@ -358,7 +346,6 @@ class WindowsOutputFile : public OutputFile {
 
   HoldingHandle file_;
   Path path_;
-  std::string buffer_;
 };
 
 class WindowsFileSystem : public FileSystem {
