@@ -83,8 +83,12 @@ void CheckWritten(const tvb::ExportReport& report, const std::filesystem::path& 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const Baseline baseline;
   static const tvb::fuzz::ScratchDir dir;
+  // Whether the last run changed the directory: a failed one was just found
+  // byte for byte as the baseline left it, and needs no restoring.
+  static bool changed = false;
   const auto document = dir / "fuente.xml";
-  baseline.Restore();
+  if (changed) baseline.Restore();
+  changed = true;
   tvb::fuzz::WriteBytes(document, std::string_view(reinterpret_cast<const char*>(data), size));
   try {
     const tvb::ExportReport report =
@@ -94,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (ReadDirectory(baseline.tables()) != baseline.files()) {
       tvb::fuzz::Broken("a failed export changed the table directory");
     }
+    changed = false;
   }
   return 0;
 }
