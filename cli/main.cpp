@@ -61,28 +61,34 @@ int BadUsage(const std::string& why) {
   return kBadUsage;
 }
 
-// The report of the run: on screen in summary, whole in the report file.
+// The report of the run: on screen in summary, whole in the report file (made
+// only when one is asked for: a large school's runs list thousands of codes).
 struct Report {
   std::string summary;
   std::string full;
 };
 
+template <typename RunReport, typename Describe>
+Report ReportOf(const RunReport& report, Describe describe, bool full) {
+  return {describe(report, tvb::Detail::kSummary),
+          full ? describe(report, tvb::Detail::kFull) : std::string()};
+}
+
 Report RunCommand(const Command& command, const tvb::Path& tables) {
   tvb::FileSystem& fs = tvb::RealFileSystem();
+  const bool full = command.report_file.has_value();
   if (command.mode == "deshacer") {
     const std::string text = tvb::DescribeUndo(tvb::DeshacerExportacion(fs, tables), tables);
     return {text, text};
   }
   if (command.mode == "importar") {
-    const tvb::ImportReport report = tvb::ImportarDocumento(fs, command.document, tables);
-    return {tvb::DescribeImport(report, tvb::Detail::kSummary),
-            tvb::DescribeImport(report, tvb::Detail::kFull)};
+    return ReportOf(tvb::ImportarDocumento(fs, command.document, tables), tvb::DescribeImport,
+                    full);
   }
   const bool dry = command.mode == "comprobar";
-  const tvb::ExportReport report = dry ? tvb::ComprobarDocumento(fs, command.document, tables)
-                                       : tvb::ExportarDocumento(fs, command.document, tables);
-  return {tvb::DescribeExport(report, tvb::Detail::kSummary),
-          tvb::DescribeExport(report, tvb::Detail::kFull)};
+  return ReportOf(dry ? tvb::ComprobarDocumento(fs, command.document, tables)
+                      : tvb::ExportarDocumento(fs, command.document, tables),
+                  tvb::DescribeExport, full);
 }
 
 int Run(const Command& command) {

@@ -13,21 +13,45 @@ FirstRowIndex::FirstRowIndex(std::size_t expected) {
   mask_ = capacity - 1;
 }
 
+namespace {
+
+std::uint64_t Load64(const char* at) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+std::uint64_t Load32(const char* at) {
+  std::uint32_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+}  // namespace
+
 // A hash for the short keys of these tables, worked out inline: eight bytes at a
-// time, each step mixed by multiplying, the last bits folded down.
+// time, each step mixed by multiplying, the last bits folded down. The last
+// eight bytes (or four, or three single ones for the shortest keys) are read
+// whole even where they overlap bytes already mixed in: with the length mixed
+// in too, the hash stays a function of the key, with no loop over single bytes.
 std::size_t FirstRowIndex::Home(std::string_view key) const {
   constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15u;
-  std::uint64_t hash = key.size() * kMix;
-  std::size_t i = 0;
-  for (; i + 8 <= key.size(); i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, key.data() + i, sizeof word);
-    hash = (hash ^ word) * kMix;
-    hash ^= hash >> 29;
-  }
+  const char* at = key.data();
+  const std::size_t size = key.size();
+  std::uint64_t hash = size * kMix;
   std::uint64_t tail = 0;
-  for (std::size_t shift = 0; i < key.size(); ++i, shift += 8) {
-    tail |= std::uint64_t{static_cast<unsigned char>(key[i])} << shift;
+  if (size >= 8) {
+    for (std::size_t i = 0; i + 8 < size; i += 8) {
+      hash = (hash ^ Load64(at + i)) * kMix;
+      hash ^= hash >> 29;
+    }
+    tail = Load64(at + size - 8);
+  } else if (size >= 4) {
+    tail = Load32(at) | Load32(at + size - 4) << 32;
+  } else if (size > 0) {
+    tail = std::uint64_t{static_cast<unsigned char>(at[0])} |
+           std::uint64_t{static_cast<unsigned char>(at[size / 2])} << 8 |
+           std::uint64_t{static_cast<unsigned char>(at[size - 1])} << 16;
   }
   hash = (hash ^ tail) * kMix;
   hash ^= hash >> 32;

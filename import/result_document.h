@@ -26,14 +26,15 @@
 
 namespace tvb {
 
-// The six values of a slot, ANSI text, in the order they are written.
+// The six values of a slot, ANSI text, in the order they are written; views of
+// the texts that the lookups found.
 struct SlotValues {
-  std::string actividad;   // X_ACTIVIDAD: task number, or the task key of a task
-  std::string diasemana;   // N_DIASEMANA: day of the week
-  std::string tramo;       // X_TRAMO: period key
-  std::string depcentro;   // X_DEPCENTRO: room key
-  std::string materiaomc;  // X_MATERIAOMC: subject key
-  std::string unidad;      // X_UNIDAD: group key
+  std::string_view actividad;   // X_ACTIVIDAD: task number, or the task key of a task
+  std::string_view diasemana;   // N_DIASEMANA: day of the week
+  std::string_view tramo;       // X_TRAMO: period key
+  std::string_view depcentro;   // X_DEPCENTRO: room key
+  std::string_view materiaomc;  // X_MATERIAOMC: subject key
+  std::string_view unidad;      // X_UNIDAD: group key
 };
 
 class ResultDocument {

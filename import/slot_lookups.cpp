@@ -5,13 +5,26 @@
 namespace tvb {
 namespace {
 
-// A key of two texts that cannot be confused with another pair, made in `key`.
+// A key of two texts that cannot be confused with another pair, made in `key`:
+// the length of the first in two bytes (a dBase record is shorter than 64 KiB),
+// then both texts.
 std::string_view PairKey(std::string_view a, std::string_view b, std::string& key) {
-  key.assign(std::to_string(a.size()));
-  key += ':';
+  const char length[2] = {static_cast<char>(a.size() & 0xFF),
+                          static_cast<char>((a.size() >> 8) & 0xFF)};
+  key.assign(length, sizeof length);
   key += a;
   key += b;
   return key;
+}
+
+// A whole number of a number field as the walk reads it (Table::Integer) where it
+// is stored as its plain text, without reading it: the text, else null.
+std::optional<std::string_view> PlainWholeAsStored(const Table& table, std::size_t row,
+                                                   std::size_t field) {
+  if (table.IsCharacterField(field)) return std::nullopt;
+  const auto stored = table.StoredView(row, field);
+  if (!stored || stored->size() > 9) return std::nullopt;
+  return stored;
 }
 
 // The index of a table by the text of one field.
@@ -77,21 +90,50 @@ void FirstRowLookup::Build(
   index_ = std::move(index);
 }
 
+const SlotLookups::RowKeys* SlotLookups::KeysReadAhead(std::size_t row) const {
+  for (const RowKeys& keys : ahead_) {
+    if (keys.row == row) return &keys;
+  }
+  return nullptr;
+}
+
+std::string_view SlotLookups::GridKey(std::size_t row, std::string& key, std::string& scratch) {
+  key.assign(soluc_dia_.View(row, scratch));
+  if (const auto hour = PlainWholeAsStored(t_.soluc, row, soluc_hora_())) {
+    key += *hour;
+  } else {
+    key += std::to_string(t_.soluc.Integer(row, soluc_hora_()));
+  }
+  return key;
+}
+
+bool SlotLookups::StoredGridKey(std::size_t row, std::string& key) {
+  const auto day = t_.soluc.StoredView(row, soluc_dia_());
+  const auto hour = PlainWholeAsStored(t_.soluc, row, soluc_hora_());
+  if (!day || !hour) return false;
+  key.assign(*day);
+  key += *hour;
+  return true;
+}
+
 SlotValues SlotLookups::Find(std::size_t row, Findings& unmatched) {
   SlotValues v;
-  const std::string_view subject = soluc_asig_.View(row, scratch_[0]);
-  const std::string_view group = soluc_grupo_.View(row, scratch_[1]);
+  const RowKeys* ahead = KeysReadAhead(row);
+  const std::string_view subject = ahead ? ahead->subject : soluc_asig_.View(row, scratch_[0]);
+  const std::string_view group = ahead ? ahead->group : soluc_grupo_.View(row, scratch_[1]);
+  const std::string_view pair =
+      ahead ? std::string_view(ahead->pair) : PairKey(subject, group, key_);
   std::string scratch;
-  const auto assignment = Assignments().Find(PairKey(subject, group, key_));
+  const auto assignment = Assignments().Find(pair);
   if (assignment) {
-    v.materiaomc = assignments_.Value(*assignment, 0, scratch);
-    v.actividad = assignments_.Value(*assignment, 1, scratch);
+    v.materiaomc = assignments_.Value(*assignment, 0, values_[0]);
+    v.actividad = assignments_.Value(*assignment, 1, values_[1]);
   }
   // A slot without task number is a task: its key comes from the task's row.
   bool task_found = false;
   if (Trim(v.actividad).empty()) {
     if (const auto task = Tasks().Find(subject)) {
-      v.actividad = tasks_.Value(*task, 0, scratch);
+      v.actividad = tasks_.Value(*task, 0, values_[1]);
       task_found = true;
     }
   }
@@ -101,29 +143,29 @@ SlotValues SlotLookups::Find(std::size_t row, Findings& unmatched) {
          "tramo escrito sin materia ni actividad", "tramos escritos sin materia ni actividad"},
         row + 1, AnsiToUtf8(subject) + "/" + AnsiToUtf8(group));
   }
-  key_.assign(soluc_dia_.View(row, scratch));
-  const std::size_t day_length = key_.size();
-  key_ += std::to_string(t_.soluc.Integer(row, soluc_hora_()));
-  if (const auto g = Grid().Find(key_)) {
-    v.diasemana = grid_.Value(*g, 0, scratch);
-    v.tramo = grid_.Value(*g, 1, scratch);
+  const std::string_view grid_key =
+      ahead && !ahead->grid.empty() ? std::string_view(ahead->grid) : GridKey(row, key_, scratch);
+  if (const auto g = Grid().Find(grid_key)) {
+    v.diasemana = grid_.Value(*g, 0, values_[2]);
+    v.tramo = grid_.Value(*g, 1, values_[3]);
   } else {
-    unmatched.Add(
-        {"tramos con un día y hora que no están en DIASHORAST", "tramo escrito sin día ni periodo",
-         "tramos escritos sin día ni periodo"},
-        row + 1,
-        "día " + AnsiToUtf8(key_.substr(0, day_length)) + " hora " + key_.substr(day_length));
+    const std::size_t day_length = soluc_dia_.View(row, scratch).size();
+    unmatched.Add({"tramos con un día y hora que no están en DIASHORAST",
+                   "tramo escrito sin día ni periodo", "tramos escritos sin día ni periodo"},
+                  row + 1,
+                  "día " + AnsiToUtf8(grid_key.substr(0, day_length)) + " hora " +
+                      std::string(grid_key.substr(day_length)));
   }
-  const std::string_view room_code = soluc_aula_.View(row, scratch_[2]);
+  const std::string_view room_code = ahead ? ahead->room : soluc_aula_.View(row, scratch_[2]);
   if (const auto room = Rooms().Find(room_code)) {
-    v.depcentro = rooms_.Value(*room, 0, scratch);
+    v.depcentro = rooms_.Value(*room, 0, values_[4]);
   } else if (!room_code.empty()) {
     unmatched.Add({"tramos con un aula que no está en AULAT", "tramo escrito sin aula",
                    "tramos escritos sin aula"},
                   row + 1, AnsiToUtf8(room_code));
   }
   if (const auto unit = Groups().Find(group)) {
-    v.unidad = groups_.Value(*unit, 0, scratch);
+    v.unidad = groups_.Value(*unit, 0, values_[5]);
   } else if (!group.empty()) {
     unmatched.Add({"tramos con un grupo que no está en GRUPOST", "tramo escrito sin grupo",
                    "tramos escritos sin grupo"},
@@ -141,20 +183,22 @@ SlotValues SlotLookups::Find(std::size_t row, Findings& unmatched) {
 
 void SlotLookups::Prefetch(std::size_t row) {
   if (!prefetching_ || row >= t_.soluc.RowCount()) return;
+  // Character fields: the views are of the table itself.
   std::string unused;
-  const std::string_view subject = soluc_asig_.View(row, unused);
-  const std::string_view group = soluc_grupo_.View(row, unused);
-  assignments_.Prefetch(PairKey(subject, group, prefetch_key_));
-  if (tasks_.Built()) tasks_.Prefetch(subject);
-  rooms_.Prefetch(soluc_aula_.View(row, unused));
-  groups_.Prefetch(group);
-  // The grid's key where DIA and HORA are stored as the walk will read them.
-  const auto day = t_.soluc.StoredView(row, soluc_dia_());
-  const auto hour = t_.soluc.StoredView(row, soluc_hora_());
-  if (day && hour && hour->size() <= 9) {
-    prefetch_key_.assign(*day);
-    prefetch_key_ += *hour;
-    grid_.Prefetch(prefetch_key_);
+  RowKeys& keys = ahead_[next_ahead_];
+  next_ahead_ = (next_ahead_ + 1) % kKeysAhead;
+  keys.row = row;
+  keys.subject = soluc_asig_.View(row, unused);
+  keys.group = soluc_grupo_.View(row, unused);
+  keys.room = soluc_aula_.View(row, unused);
+  assignments_.Prefetch(PairKey(keys.subject, keys.group, keys.pair));
+  if (tasks_.Built()) tasks_.Prefetch(keys.subject);
+  rooms_.Prefetch(keys.room);
+  groups_.Prefetch(keys.group);
+  if (StoredGridKey(row, keys.grid)) {
+    grid_.Prefetch(keys.grid);
+  } else {
+    keys.grid.clear();
   }
 }
 

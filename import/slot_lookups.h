@@ -88,9 +88,9 @@ class SlotLookups {
 
   // Whether row `row` of SOLUC is a slot: rows whose DIA reads 0 (empty too) are not.
   bool IsSlot(std::size_t row) { return t_.soluc.Integer(row, soluc_dia_()) != 0; }
-  // The six values of slot row `row` of SOLUC. Each of subject, group, room and
-  // period that SOLUC names but that finds nothing goes into `unmatched`, with
-  // the row's number (from 1) and the code.
+  // The six values of slot row `row` of SOLUC, valid until the next Find. Each
+  // of subject, group, room and period that SOLUC names but that finds nothing
+  // goes into `unmatched`, with the row's number (from 1) and the code.
   SlotValues Find(std::size_t row, Findings& unmatched);
   // Starts bringing what Find(row) will look up into the cache, for a walk that
   // knows its next rows. Does nothing before a first Find has built the indexes,
@@ -104,6 +104,25 @@ class SlotLookups {
   FirstRowLookup& Rooms();
   FirstRowLookup& Groups();
 
+  // The keys of one row of SOLUC, read and made once: by Prefetch when the walk
+  // asks for the row ahead, and taken by Find when the row comes.
+  struct RowKeys {
+    std::size_t row = kNoRow;
+    std::string_view subject, group, room;  // views of SOLUC's character fields
+    std::string pair;                       // the key of ASIGT: subject and group
+    std::string grid;  // the key of DIASHORAST where DIA and HORA are plain, else empty
+  };
+  static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
+  // Keys of the rows asked for ahead, and not taken yet: more than the walk's
+  // read-ahead distance, so that none is overwritten before its row comes.
+  static constexpr std::size_t kKeysAhead = 8;
+  // The keys Prefetch read for `row`, or null.
+  const RowKeys* KeysReadAhead(std::size_t row) const;
+  // The grid's key of `row`: its DIA as text and its HORA as a whole number.
+  std::string_view GridKey(std::size_t row, std::string& key, std::string& scratch);
+  // The same where both are stored as the key reads them, else nothing.
+  bool StoredGridKey(std::size_t row, std::string& key);
+
   ImportTables& t_;
   LazyField soluc_dia_, soluc_hora_, soluc_asig_, soluc_grupo_, soluc_aula_;
   LazyField asig_casig_, asig_cgrup_, nomasg_cod_, grid_diho_, aula_abrev_, grupo_abrev_;
@@ -112,8 +131,11 @@ class SlotLookups {
   FirstRowLookup assignments_, tasks_, grid_, rooms_, groups_;
   // Room for texts that are not character fields, and for keys, reused per slot.
   std::string scratch_[3];
-  std::string key_, prefetch_key_;
+  std::string key_;
+  std::string values_[6];     // the values of the last slot that are not views of an index
   bool prefetching_ = false;  // Prefetch can read SOLUC's keys and the indexes
+  std::array<RowKeys, kKeysAhead> ahead_;
+  std::size_t next_ahead_ = 0;  // where Prefetch puts the next row's keys
 };
 
 }  // namespace tvb

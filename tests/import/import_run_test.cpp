@@ -159,6 +159,46 @@ TEST_F(ImportRunTest, EverySlotInTheManagementSystemsKeys) {
                           "X_UNIDAD"}));
 }
 
+// The walk reads a teacher's later rows ahead of time: every slot must still get
+// the values of its own row, whatever rows lie between (another teacher's, day 0).
+TEST_F(ImportRunTest, EachSlotOfALongTimetableGetsItsOwnRowsValues) {
+  struct Pair {
+    const char* subject;
+    const char* group;
+    const char* values;  // X_ACTIVIDAD, then X_MATERIAOMC and X_UNIDAD
+  };
+  constexpr Pair kPairs[] = {{"MATE", "1ESO", "156|S1|G1"},
+                             {"GUAR", "1ESO", "T-GUARDIA|S2|G1"},
+                             {"REUN", "", "T-REUNION||"},
+                             {"XXXX", "ZZZZ", "||"}};
+  constexpr std::array<std::array<const char*, 3>, 3> kPeriods = {
+      {{"1", "1", "1|I1"}, {"1", "12", "1|I12"}, {"7", "7", "|"}}};
+  constexpr std::array<std::array<const char*, 2>, 3> kRooms = {
+      {{"AULA", "R1"}, {"", ""}, {"NADA", ""}}};
+  std::vector<std::vector<std::string>> rows;
+  Lines mgar{"EMP_1:E1|01/09/2020"}, lfo{"EMP_2:E2|F2"};
+  for (std::size_t i = 0; i < 40; ++i) {
+    const Pair& pair = kPairs[(i / 2) % 4];
+    const auto& period = kPeriods[(i / 3) % 3];
+    const auto& room = kRooms[(i / 5) % 3];
+    const bool day_zero = i % 7 == 3;
+    Lines& teacher = i % 2 == 0 ? mgar : lfo;
+    rows.push_back({i % 2 == 0 ? "MGAR" : "L'FO", day_zero ? "0" : period[0], period[1],
+                    pair.subject, pair.group, room[0]});
+    if (day_zero) continue;
+    const std::string values = pair.values;
+    const std::size_t bar = values.find('|');
+    teacher.push_back("  TRAMO_" + std::to_string(teacher.size()) + ":" + values.substr(0, bar) +
+                      "|" + period[2] + "|" + room[1] + values.substr(bar));
+  }
+  Soluc(rows);
+  Import();
+  Lines expected = mgar;
+  expected.insert(expected.end(), lfo.begin(), lfo.end());
+  expected.push_back("EMP_3:E3|F3");
+  EXPECT_EQ(DescribeTeachers(*Result().FirstElement().Child("SALIDAS")), expected);
+}
+
 TEST_F(ImportRunTest, NoTeachersGivesOnlyTheStatusBlock) {
   WriteTable(tables_.path(), tables::kProft, {});
   WriteTable(tables_.path(), kSolucWithTextDay,
