@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -33,9 +34,14 @@ struct ExportTables {
   TableBuilder asigt{tables::kAsigt};
   TableBuilder diashorast{tables::kDiashorast};
 
-  // Long codes accepted so far by the subjects and tasks steps, case folded,
-  // each with the list and record that gave it ("MATERIAS, registro 3").
-  std::unordered_map<std::string, std::string> ListaCodigosLargos;
+  // The list (a name the steps spell out) and the record number that gave a
+  // long code, told only when another record brings the same code.
+  struct LongCodeSource {
+    std::string_view list;
+    std::size_t record;
+  };
+  // Long codes accepted so far by the subjects and tasks steps, case folded.
+  std::unordered_map<std::string, LongCodeSource> ListaCodigosLargos;
   // Short codes given so far to subjects and tasks: the codes of ASIGNOMT.
   CodeList ListaCodigosCortos{kSubjectAndTaskCodes, tables::kAsignomt.name};
   // The short code of each accepted subject, by its long code case folded: the

@@ -13,11 +13,14 @@ constexpr auto& kFields = tables::kAsignomt;
 bool AcceptLongCode(ExportTables& out, std::string folded_code, const std::string& code,
                     std::string_view list, std::size_t number) {
   const auto [taken, accepted] = out.ListaCodigosLargos.try_emplace(
-      std::move(folded_code), std::string(list) + ", registro " + std::to_string(number));
+      std::move(folded_code), ExportTables::LongCodeSource{list, number});
   if (!accepted) {
+    const ExportTables::LongCodeSource& source = taken->second;
     out.passed_over.Add({"lista " + std::string(list) + ", código largo ya usado",
                          "registro pasado por alto", "registros pasados por alto"},
-                        number, AnsiToUtf8(code) + " (ya en " + taken->second + ")");
+                        number,
+                        AnsiToUtf8(code) + " (ya en " + std::string(source.list) + ", registro " +
+                            std::to_string(source.record) + ")");
   }
   return accepted;
 }
