@@ -42,7 +42,7 @@ struct EmptyDialog {
 // Lines as an edit field shows them: ended by "\r\n", the last one by nothing.
 std::wstring FieldText(const std::string& utf8) {
   std::wstring text;
-  for (const wchar_t c : Wide(utf8)) {
+  for (const wchar_t c : WideFromUtf8(utf8)) {
     if (c == L'\n') text += L'\r';
     text += c;
   }
@@ -109,7 +109,7 @@ RECT WorkArea(HWND window) {
 class DetailsBox {
  public:
   DetailsBox(const wchar_t* caption, const std::string& text, const std::string& details)
-      : caption_(caption), text_(Wide(text)), details_(FieldText(details)) {}
+      : caption_(caption), text_(WideFromUtf8(text)), details_(FieldText(details)) {}
 
   bool Show(HWND owner) {
     alignas(DWORD) EmptyDialog empty{};

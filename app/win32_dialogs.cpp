@@ -38,7 +38,7 @@ LRESULT CALLBACK NameOkButton(int code, WPARAM wparam, LPARAM lparam) {
 
 void ShowBox(HWND owner, const std::string& text, UINT icon) {
   const ThreadHook hook(WH_CALLWNDPROCRET, NameOkButton);
-  MessageBoxW(owner, Wide(text).c_str(), kBoxCaption, MB_OK | icon);
+  MessageBoxW(owner, WideFromUtf8(text).c_str(), kBoxCaption, MB_OK | icon);
 }
 
 }  // namespace

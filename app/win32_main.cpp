@@ -18,7 +18,7 @@ namespace {
 // The arguments after the program's own name, in UTF-8.
 std::vector<std::string> Arguments() {
   std::vector<std::string> arguments;
-  for (int i = 1; i < __argc; ++i) arguments.push_back(tvb::app::Utf8(__wargv[i]));
+  for (int i = 1; i < __argc; ++i) arguments.push_back(tvb::Utf8FromWide(__wargv[i]));
   return arguments;
 }
 

@@ -67,7 +67,7 @@ void PaintLabel(HDC dc, const layout::Label& label, const FontSet& fonts) {
   const Selection font(dc, fonts.For(label.font));
   SetTextColor(dc, label.colour ? ToColorRef(*label.colour) : GetSysColor(COLOR_WINDOWTEXT));
   RECT rect = ToRect(layout::InWindow(label.panel, label.rect));
-  const std::wstring text = Wide(label.text);
+  const std::wstring text = WideFromUtf8(label.text);
   const UINT format = DT_LEFT | DT_TOP | DT_NOPREFIX | (label.wraps ? DT_WORDBREAK : DT_SINGLELINE);
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect, format);
 }
@@ -100,7 +100,7 @@ void PaintGlyph(HDC dc, layout::Glyph glyph, POINT at) {
 }  // namespace
 
 std::wstring InstalledFace(std::string_view face) {
-  const std::wstring wide = Wide(face);
+  const std::wstring wide = WideFromUtf8(face);
   if (FaceInstalled(wide)) return wide;
   for (const StandIns& entry : kStandIns) {
     if (entry.face != face) continue;
@@ -146,7 +146,7 @@ void PaintButton(const DRAWITEMSTRUCT& item, const layout::Button& button, const
   DrawFrameControl(dc, &face, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
 
   const Selection font(dc, fonts.For(layout::kWindowFont));
-  const std::wstring text = Wide(button.text);
+  const std::wstring text = WideFromUtf8(button.text);
   RECT measured{0, 0, 0, 0};
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measured,
             DT_SINGLELINE | DT_CALCRECT);

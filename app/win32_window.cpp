@@ -69,9 +69,9 @@ Win32MainWindow::Win32MainWindow(HINSTANCE instance, Path dialog_start)
     : instance_(instance), dialogs_(std::move(dialog_start)) {
   RegisterWindowClass(instance_, Procedure);
   const RECT frame = CentredFrame();
-  CreateWindowExW(kExStyle, kWindowClass, Wide(layout::kCaption).c_str(), kStyle, frame.left,
-                  frame.top, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                  instance_, this);
+  CreateWindowExW(kExStyle, kWindowClass, WideFromUtf8(layout::kCaption).c_str(), kStyle,
+                  frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                  nullptr, nullptr, instance_, this);
   if (window_ == nullptr) {
     throw Error("No se pudo crear la ventana (error " + std::to_string(GetLastError()) + ")");
   }
@@ -89,9 +89,10 @@ void Win32MainWindow::CreateButtons() {
   for (const layout::Button& button : layout::kButtons) {
     const layout::Rect r = layout::InWindow(button.panel, button.rect);
     const HWND control = CreateWindowExW(
-        0, L"BUTTON", Wide(button.text).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW,
-        r.left, r.top, r.width, r.height, window_,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(button.id))), instance_, nullptr);
+        0, L"BUTTON", WideFromUtf8(button.text).c_str(),
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, r.left, r.top, r.width, r.height,
+        window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(button.id))), instance_,
+        nullptr);
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.For(layout::kWindowFont)),
                  FALSE);
   }

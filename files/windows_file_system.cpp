@@ -38,6 +38,7 @@
 #include "files/large_pages.h"
 #include "files/path_text.h"
 #include "files/platform.h"
+#include "files/wide_text.h"
 
 namespace tvb {
 namespace {
@@ -46,25 +47,6 @@ constexpr std::uint64_t kHoldByte = std::uint64_t{1} << 62;
 constexpr DWORD kShareHeld = FILE_SHARE_READ | FILE_SHARE_DELETE;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr std::size_t kLargestTransfer = std::size_t{1} << 30;  // bytes per ReadFile/WriteFile
-
-std::string Utf8(std::wstring_view wide) {
-  if (wide.empty()) return "";
-  const int length = static_cast<int>(wide.size());
-  const int size =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, out.data(), size, nullptr, nullptr);
-  return out;
-}
-
-std::wstring Wide(std::string_view utf8) {
-  if (utf8.empty()) return L"";
-  const int length = static_cast<int>(utf8.size());
-  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, out.data(), size);
-  return out;
-}
 
 bool IsDirectoryAt(const Path& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -77,7 +59,7 @@ std::string SystemMessage(DWORD code) {
   const DWORD length =
       FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
                      text, static_cast<DWORD>(std::size(text)), nullptr);
-  std::string message = Utf8(std::wstring_view(text, length));
+  std::string message = Utf8FromWide(std::wstring_view(text, length));
   while (!message.empty() &&
          (std::isspace(static_cast<unsigned char>(message.back())) != 0 || message.back() == '.')) {
     message.pop_back();
@@ -427,7 +409,7 @@ FileSystem& RealFileSystem() {
 }
 
 std::optional<std::string> EnvironmentVariable(std::string_view name) {
-  const std::wstring wide_name = Wide(name);
+  const std::wstring wide_name = WideFromUtf8(name);
   std::wstring value(256, L'\0');
   for (;;) {
     SetLastError(ERROR_SUCCESS);
@@ -437,9 +419,28 @@ std::optional<std::string> EnvironmentVariable(std::string_view name) {
       if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
       return std::string();
     }
-    if (length < value.size()) return Utf8(std::wstring_view(value.data(), length));
+    if (length < value.size()) return Utf8FromWide(std::wstring_view(value.data(), length));
     value.resize(length);  // the size asked for, terminator included
   }
+}
+
+std::wstring WideFromUtf8(std::string_view utf8) {
+  if (utf8.empty()) return L"";
+  const int length = static_cast<int>(utf8.size());
+  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, out.data(), size);
+  return out;
+}
+
+std::string Utf8FromWide(std::wstring_view wide) {
+  if (wide.empty()) return "";
+  const int length = static_cast<int>(wide.size());
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, out.data(), size, nullptr, nullptr);
+  return out;
 }
 
 void UseUtf8Console() { SetConsoleOutputCP(CP_UTF8); }

@@ -121,7 +121,7 @@ TEST(Win32Window, LayoutControlsAndTabOrder) {
   GetClientRect(handle, &client);
   EXPECT_EQ(client.right, layout::kClientWidth);
   EXPECT_EQ(client.bottom, layout::kClientHeight);
-  EXPECT_EQ(Utf8(WindowText(handle)), layout::kCaption);
+  EXPECT_EQ(Utf8FromWide(WindowText(handle)), layout::kCaption);
   const LONG_PTR style = GetWindowLongPtrW(handle, GWL_STYLE);
   EXPECT_TRUE(style & WS_CAPTION);
   EXPECT_TRUE(style & WS_SYSMENU);
@@ -146,7 +146,7 @@ TEST(Win32Window, LayoutControlsAndTabOrder) {
     SCOPED_TRACE(std::string(button.name));
     const HWND control = GetDlgItem(handle, expected.id);
     ASSERT_NE(control, nullptr);
-    EXPECT_EQ(Utf8(WindowText(control)), button.text);
+    EXPECT_EQ(Utf8FromWide(WindowText(control)), button.text);
     EXPECT_EQ(GetWindowLongPtrW(control, GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW);
     const layout::Rect r = layout::InWindow(button.panel, button.rect);
     const RECT placed = ChildRect(handle, control);
@@ -386,7 +386,7 @@ TEST(Win32Dialogs, TypedNameOfMissingFileIsTakenWithXmlAndOfferedAgain) {
     });
     EXPECT_EQ(dialogs.PickFile(nullptr), std::nullopt);
   }
-  EXPECT_NE(offered.find(L"nuevo.xml"), std::wstring::npos) << Utf8(offered);
+  EXPECT_NE(offered.find(L"nuevo.xml"), std::wstring::npos) << Utf8FromWide(offered);
 }
 
 struct EmbedCase {

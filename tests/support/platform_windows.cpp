@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "files/wide_text.h"
 #include "tests/support/environment.h"
 #include "tests/support/platform.h"
 
@@ -108,15 +109,6 @@ std::wstring ProgramPath() {
   }
 }
 
-std::wstring Wide(std::string_view utf8) {
-  if (utf8.empty()) return L"";
-  const int size =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), size);
-  return out;
-}
-
 // Starts this program again with the standard handles of `startup`. Wine under
 // load now and then loses a process while it starts, before it has read
 // anything (ERROR_INTERNAL_ERROR): such a start is made again.
@@ -124,7 +116,7 @@ PROCESS_INFORMATION StartThisProgram(STARTUPINFOW& startup) {
   constexpr int kStarts = 3;
   const std::wstring program = ProgramPath();
   for (int start = 1;; ++start) {
-    std::wstring command = L"\"" + program + L"\" " + Wide(kStartedAsOne);
+    std::wstring command = L"\"" + program + L"\" " + WideFromUtf8(kStartedAsOne);
     PROCESS_INFORMATION started{};
     if (CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                        &startup, &started)) {
@@ -233,8 +225,8 @@ bool platform::OpensForWriting(const Path& path) {
 }
 
 void SetVariable(std::string_view name, const std::optional<std::string>& value) {
-  const std::wstring wide = value ? Wide(*value) : L"";
-  SetEnvironmentVariableW(Wide(name).c_str(), value ? wide.c_str() : nullptr);
+  const std::wstring wide = value ? WideFromUtf8(*value) : L"";
+  SetEnvironmentVariableW(WideFromUtf8(name).c_str(), value ? wide.c_str() : nullptr);
 }
 
 }  // namespace tvb::testing
