@@ -76,6 +76,11 @@ class HeldFile {
   // (a file that took the name meanwhile stays). On Windows the name goes when
   // the hold is let go.
   virtual void Remove() = 0;
+  // Renames the file to `to` through the hold, which follows it, replacing a
+  // file there (on Windows only one that no process has open). Windows renames
+  // through a handle in a fraction of the time a rename by name takes, which
+  // first opens the file: the moves of a table set, made back to back, use this.
+  virtual void MoveTo(const Path& to) = 0;
 };
 
 // A new file being written. It is held from creation, as a HeldFile is, until it

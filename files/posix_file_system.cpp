@@ -114,6 +114,10 @@ class PosixHeldFile : public HeldFile {
     if (!StillNamed(fd_.get(), path_)) return;
     if (::unlink(path_.c_str()) != 0 && errno != ENOENT) Fail("borrar", path_);
   }
+  void MoveTo(const Path& to) override {
+    if (::rename(path_.c_str(), to.c_str()) != 0) Fail("renombrar", path_);
+    path_ = to;
+  }
 
  private:
   Descriptor fd_;

@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 #include "files/buffered_output_file.h"
 #include "files/console.h"
@@ -289,6 +290,21 @@ class WindowsHeldFile : public HeldFile {
       Fail("borrar", path_, GetLastError());
     }
   }
+  // Renames this very file through its handle, opened for deletion.
+  void MoveTo(const Path& to) override {
+    const std::wstring& name = to.native();
+    std::vector<char> bytes(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(bytes.data());
+    rename->ReplaceIfExists = TRUE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+    std::copy(name.begin(), name.end(), rename->FileName);
+    if (!SetFileInformationByHandle(file_.get(), FileRenameInfo, rename,
+                                    static_cast<DWORD>(bytes.size()))) {
+      Fail("renombrar", path_, GetLastError());
+    }
+    path_ = to;
+  }
 
  private:
   HoldingHandle file_;
@@ -357,7 +373,8 @@ class WindowsFileSystem : public FileSystem {
     return held;
   }
   std::unique_ptr<OutputFile> Create(const Path& path) override {
-    Handle handle(OpenFile(path, GENERIC_READ | GENERIC_WRITE, kShareHeld, CREATE_NEW));
+    // Deletion too: the file is renamed into place through this handle.
+    Handle handle(OpenFile(path, GENERIC_READ | GENERIC_WRITE | DELETE, kShareHeld, CREATE_NEW));
     if (!handle.valid()) Fail("crear", path, GetLastError());
     auto file = std::make_unique<WindowsOutputFile>(std::move(handle), path);
     if (!file->TryLock()) Fail("bloquear", path, ERROR_LOCK_VIOLATION);

@@ -167,14 +167,27 @@ std::vector<bool> MakeUnseenMoves(FileSystem& fs, const Path& dir,
 
 // The moves that change what is in view, back to back: nothing else happens
 // between them. Without hard links a kept file is renamed aside here: the
-// table is missing from view until the new one is placed.
+// table is missing from view until the new one is placed. A file the run holds
+// is renamed through its hold, the quicker way on Windows.
 void MakeSeenMoves(FileSystem& fs, const Path& dir, const std::vector<JournalMove>& moves,
-                   const std::vector<bool>& done) {
-  std::vector<std::pair<Path, Path>> renames;
+                   const std::vector<bool>& done, const Journal::HeldUnder& held_under) {
+  struct Rename {
+    HeldFile* held;
+    Path from, to;
+  };
+  std::vector<Rename> renames;
   for (std::size_t i = 0; i < moves.size(); ++i) {
-    if (!done[i]) renames.emplace_back(PathIn(dir, moves[i].from), PathIn(dir, moves[i].to));
+    if (done[i]) continue;
+    renames.push_back(
+        {held_under(moves[i].from), PathIn(dir, moves[i].from), PathIn(dir, moves[i].to)});
   }
-  for (const auto& [from, to] : renames) fs.Rename(from, to);
+  for (const Rename& rename : renames) {
+    if (rename.held) {
+      rename.held->MoveTo(rename.to);
+    } else {
+      fs.Rename(rename.from, rename.to);
+    }
+  }
 }
 
 std::unique_ptr<OutputFile> CreateJournal(FileSystem& fs, const Path& dir) {
@@ -266,12 +279,12 @@ Journal::~Journal() {
   }
 }
 
-void Journal::Commit() {
+void Journal::Commit(const HeldUnder& held_under) {
   const std::vector<Path> dirs = Directories(dir_, moves_);
   const std::vector<bool> done = MakeUnseenMoves(fs_, dir_, moves_);
   // The old files' second names are durable before the first table is replaced.
   SyncDirectories(fs_, dirs);
-  MakeSeenMoves(fs_, dir_, moves_, done);
+  MakeSeenMoves(fs_, dir_, moves_, done, held_under);
   SyncDirectories(fs_, dirs);
   fs_.Remove(PathIn(dir_, kJournalName));
   fs_.SyncDirectory(dir_);

@@ -37,6 +37,7 @@
 // undone again by the next one.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,8 +79,12 @@ class Journal {
   // fails too, the journal stays for the next run to finish the undoing.
   ~Journal();
 
-  // Makes every move, removes the journal durably, then the backups.
-  void Commit();
+  // The file that the run holds under `name` (a name as in a move), or null.
+  using HeldUnder = std::function<HeldFile*(const std::string& name)>;
+  // Makes every move, removes the journal durably, then the backups. The moves
+  // that change what is in view go through the files the run holds, found by
+  // `held_under`, where it holds them.
+  void Commit(const HeldUnder& held_under);
 
  private:
   FileSystem& fs_;

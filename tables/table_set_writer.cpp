@@ -38,6 +38,13 @@ class Temporaries {
     }
     held_.clear();
   }
+  // The temporary written at `path`, held, or null.
+  HeldFile* HeldAt(const Path& path) const {
+    for (const auto& [written, held] : held_) {
+      if (written == path) return held.get();
+    }
+    return nullptr;
+  }
   // Writes `pieces` to a temporary beside `target`, the data file of a table;
   // returns its file name. Errors name the table, never the temporary.
   std::string Write(const Path& target, const std::vector<std::string_view>& pieces) {
@@ -46,7 +53,7 @@ class Temporaries {
       std::unique_ptr<OutputFile> file = fs_.Create(path);
       paths_.push_back(path);
       for (std::string_view piece : pieces) file->Write(piece);
-      held_.push_back(file->Finish());
+      held_.emplace_back(path, file->Finish());
     } catch (const FileError& error) {
       throw FileError("No se pudo escribir la tabla " + PathToUtf8(target.stem()) + " (" +
                           ShowPath(target) + "): " + error.cause(),
@@ -59,7 +66,7 @@ class Temporaries {
  private:
   FileSystem& fs_;
   std::vector<Path> paths_;
-  std::vector<std::unique_ptr<HeldFile>> held_;
+  std::vector<std::pair<Path, std::unique_ptr<HeldFile>>> held_;
   bool placed_ = false;
 };
 
@@ -113,6 +120,15 @@ TableSetWriter::TableSetWriter(FileSystem& fs, Path dir, const std::vector<std::
 }
 
 TableSetWriter::~TableSetWriter() = default;
+
+Journal::HeldUnder TableSetWriter::HeldOldUnder() {
+  return [this](const std::string& name) -> HeldFile* {
+    for (const HeldOldFile& old : held_) {
+      if (old.name == name) return old.held.get();
+    }
+    return nullptr;
+  };
+}
 
 template <typename Replacement>
 auto TableSetWriter::Explained(Replacement replace) -> decltype(replace()) {
@@ -177,7 +193,7 @@ std::vector<JournalMove> Around(const ListMoves& list, std::vector<JournalMove> 
 // `drop_earlier_set` the files it named.
 void CommitKeeping(FileSystem& fs, const Path& dir, Temporaries& temporaries,
                    std::vector<JournalMove> moves, const std::vector<KeptFile>& kept,
-                   bool drop_earlier_set) {
+                   bool drop_earlier_set, const Journal::HeldUnder& held_old) {
   const std::string text = FormatKeptList(kept);
   const std::string list =
       temporaries.Write(PathIn(dir, InKeptFolder(kKeptList)), {std::string_view(text)});
@@ -194,7 +210,10 @@ void CommitKeeping(FileSystem& fs, const Path& dir, Temporaries& temporaries,
     }
   }
   Journal journal(fs, dir, Around(list_moves, std::move(moves)));
-  journal.Commit();
+  journal.Commit([&](const std::string& name) {
+    HeldFile* held = temporaries.HeldAt(PathIn(dir, name));
+    return held ? held : held_old(name);
+  });
   temporaries.MarkPlaced();
   for (const Path& path : dropped) RemoveQuietly(fs, path);
 }
@@ -220,7 +239,7 @@ void TableSetWriter::DoReplace(const std::vector<NewTable>& tables) {
     moves.push_back({JournalMove::Kind::kPlace, temporary, dbf});
   }
   // The set kept before goes once this one is kept.
-  CommitKeeping(fs_, dir_, temporaries, std::move(moves), kept, true);
+  CommitKeeping(fs_, dir_, temporaries, std::move(moves), kept, true, HeldOldUnder());
 }
 
 std::vector<std::string> TableSetWriter::DoRestoreKept() {
@@ -247,7 +266,7 @@ std::vector<std::string> TableSetWriter::DoRestoreKept() {
   }
   // The files of the set kept before are the ones put back: nothing else goes.
   Temporaries temporaries(fs_);
-  CommitKeeping(fs_, dir_, temporaries, std::move(moves), kept, false);
+  CommitKeeping(fs_, dir_, temporaries, std::move(moves), kept, false, HeldOldUnder());
   return names;
 }
 

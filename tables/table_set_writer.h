@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "files/file_system.h"
+#include "tables/table_set_journal.h"
 
 namespace tvb {
 
@@ -54,6 +55,8 @@ class TableSetWriter {
     std::unique_ptr<HeldFile> held;
   };
   void DoReplace(const std::vector<NewTable>& tables);
+  // The old file held under a name in the directory, or null.
+  Journal::HeldUnder HeldOldUnder();
   // Runs `replace`, telling in its error whether the tables were left as before.
   template <typename Replacement>
   auto Explained(Replacement replace) -> decltype(replace());

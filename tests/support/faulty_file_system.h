@@ -108,7 +108,7 @@ class HookedFileSystem : public FileSystem {
   bool IsHeld(const Path& path) override { return base_.IsHeld(path); }
 
  private:
-  // A held file whose removal is seen as the removal of its path.
+  // A held file whose removal and renaming are seen as those of its path.
   class Held : public HeldFile {
    public:
     Held(std::unique_ptr<HeldFile> base, Path path, Hook& hook)
@@ -117,6 +117,12 @@ class HookedFileSystem : public FileSystem {
     void Remove() override {
       hook_({Operation::kRemove, path_});
       base_->Remove();
+    }
+    // Seen as the rename it is.
+    void MoveTo(const Path& to) override {
+      hook_({Operation::kRename, path_});
+      base_->MoveTo(to);
+      path_ = to;
     }
 
    private:
