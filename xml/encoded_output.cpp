@@ -136,7 +136,19 @@ void EncodedOutput::WriteCharacter(char32_t cp, Context context) {
   if (Encodable(cp)) return Put(cp);
   switch (context) {
     case Context::kMarkup:
-      return Put('?');
+      // A comment, an instruction or the document type take no reference, and a
+      // stand-in such as '?' could end one early ("?>"). A byte that
+      // Windows-1252 leaves undefined was read as the character of its number:
+      // it goes back as that byte, as the source had it.
+      if (encoding_ == Encoding::kWindows1252 && cp >= 0x80 && cp <= 0x9F &&
+          AnsiToCodePoint(static_cast<unsigned char>(cp)) == cp) {
+        pending_ += static_cast<char>(cp);
+        return;
+      }
+      throw Error(
+          "El documento tiene en un comentario, una instrucción de proceso o su "
+          "declaración de tipo el carácter U+" +
+          Hex(cp) + ", que su codificación no puede representar");
     case Context::kName:
       throw Error("El nombre de un elemento o atributo tiene el carácter U+" + Hex(cp) +
                   ", que la codificación del documento no puede representar");

@@ -302,6 +302,8 @@ TEST(StreamedSave, DeclarationStatesTheEncodingWritten) {
 
 TEST(StreamedSave, CharactersAnEightBitEncodingLacks) {
   // Windows-1252 leaves 0x81 undefined: the loaded character U+0081 has no byte.
+  // Text and attributes take a reference; a comment takes none, and gets the
+  // byte back as the source had it.
   TempDir dir;
   Document doc = LoadBytes(dir,
                            "<?xml version=\"1.0\" encoding=\"windows-1252\"?><S x=\"\x81\">"
@@ -309,7 +311,7 @@ TEST(StreamedSave, CharactersAnEightBitEncodingLacks) {
   SaveResult(doc, dir / "resultado.xml", [](StreamedSave&) {});
   const std::string saved = ReadFile(dir / "resultado.xml");
   for (const std::string part :
-       {"<S x=\"&#129;\">", "<!--a?z-->", "<c><![CDATA[a]]>&#129;<![CDATA[z]]></c>",
+       {"<S x=\"&#129;\">", "<!--a\x81z-->", "<c><![CDATA[a]]>&#129;<![CDATA[z]]></c>",
         "<t>&#337;&#129;</t>"}) {
     EXPECT_NE(saved.find(part), std::string::npos) << part << " in " << saved;
   }
