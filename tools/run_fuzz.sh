@@ -3,12 +3,15 @@
 # UndefinedBehaviorSanitizer), runs every saved input of fuzz/corpus/ as a
 # regression test, then fuzzes each target for a while.
 #   FUZZ_SECONDS   seconds of fuzzing per target (default 30; 0 runs the corpus only)
+#   FUZZ_RUNS      inputs per target instead of seconds (the long runs: 10000000)
 #   FUZZ_TARGETS   targets to run (default: all five)
+#   FUZZ_KEEP      a directory that keeps each target's new inputs from run to run
 # New inputs go to a scratch directory; a crash leaves its input in
 # build/fuzz/artifacts/ and fails the script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-30}
+runs_wanted=${FUZZ_RUNS:-}
 targets=(${FUZZ_TARGETS:-dbf_reader document_lists export import result_document})
 
 cmake --preset fuzz >/dev/null
@@ -16,8 +19,13 @@ cmake --build --preset fuzz -j"$(nproc)" >/dev/null
 
 # The targets write their inputs to files: a memory file system keeps that fast.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+if [ -n "${FUZZ_KEEP:-}" ]; then
+  work=$FUZZ_KEEP
+  mkdir -p "$work"
+else
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+fi
 artifacts=build/fuzz/artifacts
 mkdir -p "$artifacts"
 export ASAN_OPTIONS=detect_leaks=1
@@ -44,9 +52,14 @@ for target in "${targets[@]}"; do
     exit 1
   fi
   runs=0
-  if ((seconds > 0)); then
+  if [ -n "$runs_wanted" ]; then
+    limit=(-runs="$runs_wanted")
+  else
+    limit=(-max_total_time="$seconds")
+  fi
+  if [ -n "$runs_wanted" ] || ((seconds > 0)); then
     mkdir -p "$work/$target"
-    if ! "$program" -max_total_time="$seconds" -timeout=25 -print_final_stats=1 \
+    if ! "$program" "${limit[@]}" -timeout=25 -print_final_stats=1 \
         -dict="$(dictionary "$target")" -artifact_prefix="$artifacts/$target-" \
         "$work/$target" "$corpus" >"$log" 2>&1; then
       tail -n 60 "$log"
@@ -55,8 +68,8 @@ for target in "${targets[@]}"; do
     fi
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   fi
-  summary+=("$(printf '%-16s %6d entradas guardadas %10d ejecuciones en %ss' \
-    "$target" "${#inputs[@]}" "$runs" "$seconds")")
+  summary+=("$(printf '%-16s %6d entradas guardadas %10d ejecuciones' \
+    "$target" "${#inputs[@]}" "$runs")")
   passed=$((passed + 1))
 done
 printf '%s\n' "${summary[@]}"
