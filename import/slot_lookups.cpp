@@ -98,12 +98,9 @@ const SlotLookups::RowKeys* SlotLookups::KeysReadAhead(std::size_t row) const {
 }
 
 std::string_view SlotLookups::GridKey(std::size_t row, std::string& key, std::string& scratch) {
+  if (StoredGridKey(row, key)) return key;
   key.assign(soluc_dia_.View(row, scratch));
-  if (const auto hour = PlainWholeAsStored(t_.soluc, row, soluc_hora_())) {
-    key += *hour;
-  } else {
-    key += std::to_string(t_.soluc.Integer(row, soluc_hora_()));
-  }
+  key += std::to_string(t_.soluc.Integer(row, soluc_hora_()));
   return key;
 }
 

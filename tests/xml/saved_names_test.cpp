@@ -55,40 +55,37 @@ TEST(SavedNames, CharactersXmlForbidsAreRefusedOnLoading) {
   }
 }
 
+// The bytes of a Windows-1252 document (`body` after its declaration) saved
+// with nothing streamed into it, once the saved file is found to load again in
+// Windows-1252.
+std::string SavedAgainInWindows1252(const std::string& body) {
+  TempDir dir;
+  Document doc = LoadBytes(dir, "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + body);
+  {
+    StreamedSave save(RealFileSystem(), doc, doc.ReplaceRootChild("SALIDAS"), dir / "r.xml");
+    save.Commit();
+  }
+  EXPECT_EQ(Document::Load(RealFileSystem(), dir / "r.xml").encoding(), Encoding::kWindows1252);
+  return testing::ReadFile(dir / "r.xml");
+}
+
 // Found by fuzzing: an undefined byte written as '?' before a '>' ended the
 // instruction early, and the result could not be read again.
 TEST(SavedNames, AnUndefinedByteInAnInstructionOrCommentComesBackAsItWas) {
-  TempDir dir;
   const std::string instruction = "<?SALIDAS a,>\x9D>><b/>c?>";
   const std::string comment = "<!--x\x81-\x8D-->";
-  Document doc = LoadBytes(dir, "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n" +
-                                    instruction + comment + "<S><SALIDAS/></S>");
-  {
-    StreamedSave save(RealFileSystem(), doc, doc.ReplaceRootChild("SALIDAS"), dir / "r.xml");
-    save.Commit();
-  }
-  const std::string saved = testing::ReadFile(dir / "r.xml");
+  const std::string saved =
+      SavedAgainInWindows1252("\n" + instruction + comment + "<S><SALIDAS/></S>");
   EXPECT_NE(saved.find(instruction), std::string::npos) << saved;
   EXPECT_NE(saved.find(comment), std::string::npos) << saved;
-  const Document again = Document::Load(RealFileSystem(), dir / "r.xml");
-  EXPECT_EQ(again.encoding(), Encoding::kWindows1252);
 }
 
 TEST(SavedNames, AWindows1252UndefinedByteInTextIsKeptAsAReference) {
-  TempDir dir;
-  Document doc = LoadBytes(dir,
-                           "<?xml version=\"1.0\" encoding=\"windows-1252\"?>"
-                           "<S a=\"\x81\"><e>\x9D</e><?p \x8F?><SALIDAS/></S>");
-  {
-    StreamedSave save(RealFileSystem(), doc, doc.ReplaceRootChild("SALIDAS"), dir / "r.xml");
-    save.Commit();
-  }
-  const std::string saved = testing::ReadFile(dir / "r.xml");
+  const std::string saved =
+      SavedAgainInWindows1252("<S a=\"\x81\"><e>\x9D</e><?p \x8F?><SALIDAS/></S>");
   for (const std::string part : {"<S a=\"&#129;\">", "<e>&#157;</e>", "<?p \x8F?>"}) {
     EXPECT_NE(saved.find(part), std::string::npos) << part << " in " << saved;
   }
-  const Document again = Document::Load(RealFileSystem(), dir / "r.xml");
-  EXPECT_EQ(again.encoding(), Encoding::kWindows1252);
 }
 
 TEST(SavedNames, NamesGivenToTheSaveMustBeXmlNames) {
