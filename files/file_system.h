@@ -124,8 +124,8 @@ class FileSystem {
   virtual void Remove(const Path& path) = 0;
   // Names of the entries of `dir`, without "." and "..".
   virtual std::vector<std::string> List(const Path& dir) = 0;
-  // Makes renames and removals in `dir` durable. Windows has no such call: its
-  // renames are written through, and this does nothing there.
+  // Makes renames and removals in `dir` durable: the folder's own sync (POSIX)
+  // or flush (Windows; a no-op where the file system cannot flush a folder).
   virtual void SyncDirectory(const Path& dir) = 0;
   // True when some live process holds the file (its lock; on Windows also an
   // open that keeps it from being held here). A probe for tests and diagnostics:

@@ -14,10 +14,12 @@
 // Renaming. Every handle of a held file shares deletion, so it can be renamed
 // while held, and the hold follows it. Windows refuses to rename over a file
 // that is open anywhere: the callers move an old file aside before putting
-// another under its name. Renames are written through (MOVEFILE_WRITE_THROUGH),
-// which stands in for the directory sync that Windows lacks. There are no hard
-// links to keep a file in view under two names: Link returns false and the
-// callers rename aside instead.
+// another under its name. Renames by name are written through
+// (MOVEFILE_WRITE_THROUGH); a rename through a handle has no such flag, so the
+// callers' directory sync flushes the folder through a handle of its own, which
+// commits its pending changes of names. There are no hard links to keep a file
+// in view under two names: Link returns false and the callers rename aside
+// instead.
 //
 // Removing. A held file that is removed keeps its name until its last handle
 // closes; meanwhile that name can be neither created nor renamed onto.
@@ -111,6 +113,15 @@ std::string Cause(DWORD code, const Path& path) {
     default:
       return SystemMessage(code);
   }
+}
+
+// A refusal to open or flush a folder that says the file system, or another
+// program holding the folder open, does not let it be done: not that something
+// went wrong with the files in it.
+bool CannotFlushFolders(DWORD code) {
+  return code == ERROR_ACCESS_DENIED || code == ERROR_INVALID_FUNCTION ||
+         code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_PARAMETER ||
+         code == ERROR_SHARING_VIOLATION;
 }
 
 bool IsInUse(DWORD code) { return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION; }
@@ -409,7 +420,17 @@ class WindowsFileSystem : public FileSystem {
     if (error != ERROR_NO_MORE_FILES) Fail("leer la carpeta", dir, error);
     return names;
   }
-  void SyncDirectory(const Path&) override {}
+  // Flushes the folder's own entries: the renames and removals in it reach the
+  // disk. Where the folder cannot be flushed (a file system or share that does
+  // not, a program holding it open) this does nothing: the renames by name,
+  // written through, are then what is durable.
+  void SyncDirectory(const Path& dir) override {
+    Handle handle(OpenFile(dir, GENERIC_WRITE, kShareAll, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS));
+    if (handle.valid() && FlushFileBuffers(handle.get())) return;
+    const DWORD error = GetLastError();
+    if (!CannotFlushFolders(error)) Fail("sincronizar la carpeta", dir, error);
+  }
   bool IsHeld(const Path& path) override {
     Handle handle(OpenFile(path, GENERIC_READ | DELETE, kShareAll, OPEN_EXISTING));
     if (!handle.valid()) return GetLastError() == ERROR_SHARING_VIOLATION;

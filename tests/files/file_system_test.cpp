@@ -58,6 +58,9 @@ TEST(FileSystemTest, FailuresNameThePathAndTheCause) {
        "No se pudo renombrar " + ShowPath(missing) + ": no existe"},
       {"listing a missing folder", [&] { fs.List(dir / "no-hay"); },
        "No se pudo leer la carpeta " + ShowPath(dir / "no-hay") + ": no existe"},
+      // A sync that did nothing would pass for one that made the renames durable.
+      {"syncing a missing folder", [&] { fs.SyncDirectory(dir / "no-hay"); },
+       "No se pudo sincronizar la carpeta " + ShowPath(dir / "no-hay") + ": no existe"},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.operation), c.message) << c.what;
   // Opening a folder fails on Windows, reading it on POSIX: either way it is named.
@@ -65,6 +68,8 @@ TEST(FileSystemTest, FailuresNameThePathAndTheCause) {
   EXPECT_NE(folder.find(ShowPath(dir / "carpeta") + ": es una carpeta"), std::string::npos)
       << folder;
   EXPECT_NO_THROW(fs.Remove(missing));  // nothing to remove is no failure
+  fs.Rename(dir / "hay.dbf", dir / "movido.dbf");
+  EXPECT_NO_THROW(fs.SyncDirectory(dir.path()));
 }
 
 TEST(FileSystemTest, FilesAndFoldersAreToldApart) {
