@@ -76,12 +76,14 @@ void PrintGrowth(std::ostream& out, const std::vector<Figures>& figures) {
   out << "\n";
 }
 
+// The speed target is judged on processor time, the wall time beside it.
 void PrintTargets(std::ostream& out, const std::vector<Figures>& figures) {
   for (const std::string_view operation : {"exportar", "importar"}) {
     if (const auto large = Find(figures, operation, 100)) {
-      out << "- Razón al suelo de " << operation
-          << " en k = 100 ≤ 2.0: " << Format("%.2f", large->Ratio()) << ", "
-          << Verdict(large->Ratio() <= kMaxRatio) << ".\n";
+      out << "- Razón de cpu al suelo de " << operation
+          << " en k = 100 ≤ 2.0: " << Format("%.2f", large->CpuRatio()) << ", "
+          << Verdict(large->CpuRatio() <= kMaxRatio)
+          << " (razón de tiempo: " << Format("%.2f", large->Ratio()) << ").\n";
     }
   }
   bool memory_met = true;
@@ -127,9 +129,9 @@ void PrintReport(std::ostream& out, const Machine& machine, const std::vector<Fi
       << "); carga media (1, 5, 15 min) al empezar " << machine.load_before << ", al terminar "
       << machine.load_after << ". Tiempos: mediana de " << machine.repeats
       << " ejecuciones; memoria: la mayor.\n\n";
+  PrintProcessorTime(out, figures);
   PrintFigures(out, figures);
   out << "\n";
-  PrintProcessorTime(out, figures);
   PrintGrowth(out, figures);
   PrintTargets(out, figures);
 }

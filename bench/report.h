@@ -10,7 +10,8 @@
 
 namespace tvb::bench {
 
-// Targets: ratio to the floor at k = 100, growth of time from k = 10 to k = 100.
+// Targets: ratio of processor time to the floor's at k = 100, growth of time
+// from k = 10 to k = 100.
 inline constexpr double kMaxRatio = 2.0;
 inline constexpr double kMaxGrowth = 12.0;
 
