@@ -39,8 +39,10 @@ int64_t WeeklyHours(const std::string& minutes, std::size_t record_number) {
   try {
     m = StrToInt(minutes);
   } catch (const ConversionError& e) {
-    throw ConversionError(std::string(e.what()) + " (lista MATERIAS, registro " +
-                          std::to_string(record_number) + ", minutos semanales)");
+    throw ConversionError(e.message() + "\nSon los minutos semanales del registro " +
+                              std::to_string(record_number) + " de la lista MATERIAS.",
+                          "Corrija ese valor en Brivo (un número entero de minutos) y vuelva a "
+                          "exportar.");
   }
   const int64_t hours = m > 0 ? (m + 59) / 60 : m / 60;  // division rounds toward zero
   return hours < 1 ? 1 : hours;

@@ -78,9 +78,11 @@ std::string CodeList::NextFreeCode(std::string_view base, std::string_view value
   for (unsigned counter = last + 1;; ++counter) {
     const std::string digits = std::to_string(counter);
     if (digits.size() > kStoredWidth) {
-      throw Error("No queda ningún código libre de " + std::to_string(kStoredWidth) +
-                  " caracteres para «" + AnsiToUtf8(value) + "» en la tabla " +
-                  std::string(table_));
+      throw RecordValueError(
+          "No queda ningún código libre de " + std::to_string(kStoredWidth) + " caracteres para «" +
+              AnsiToUtf8(value) + "» en la tabla " + std::string(table_) + ".",
+          "Los códigos que se pueden formar para ese valor ya están todos dados: revise esa "
+          "lista en Brivo (puede tener registros repetidos o de más) y vuelva a exportar.");
     }
     std::string code(base.substr(0, kStoredWidth - digits.size()));
     code += digits;

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "export/steps.h"
+#include "tables/table_directory.h"
 #include "tables/table_set.h"
 #include "tables/table_set_writer.h"
 #include "text/error.h"
@@ -34,9 +35,10 @@ void RequireSomeSourceList(const xml::Document& doc) {
     names.append(names.empty() ? "" : ", ").append(seq);
   }
   throw Error("El documento " + ShowPath(doc.path()) +
-              " no tiene ninguna de las listas que se exportan (" + names +
-              ", bajo /SERVICIO/SALIDAS): no parece un documento de Brivo para Vestrano; "
-              "no se ha cambiado ninguna tabla");
+                  " no tiene ninguna de las listas que se exportan (" + names +
+                  ", bajo /SERVICIO/SALIDAS): no parece un documento de Brivo para Vestrano.",
+              "Elija el documento que Brivo prepara para Vestrano, o vuelva a obtenerlo de "
+              "Brivo, y vuelva a exportar.");
 }
 
 std::shared_ptr<const xml::Document> LoadSourceDocument(FileSystem& fs, const Path& document) {
@@ -74,7 +76,7 @@ std::string DescribeShortened(const std::vector<ShortenedCode>& shortened, Detai
   if (shortened.empty()) return "";
   std::map<std::string, std::size_t> per_list;
   for (const ShortenedCode& c : shortened) ++per_list[c.list];
-  std::string text = "Códigos cambiados porque el suyo ya lo tenía otro valor:\n";
+  std::string text = "Códigos cambiados porque el que les correspondía ya lo tenía otro valor:\n";
   std::map<std::string, std::size_t> shown;
   for (const ShortenedCode& c : shortened) {
     if (detail == Detail::kSummary && shown[c.list]++ >= kSummaryCodes) continue;
@@ -84,7 +86,7 @@ std::string DescribeShortened(const std::vector<ShortenedCode>& shortened, Detai
   for (const auto& [list, count] : per_list) {
     if (detail == Detail::kSummary && count > kSummaryCodes) {
       text += "  " + list + ": " + CountOf(count - kSummaryCodes, "código más", "códigos más") +
-              " (transvb --informe ARCHIVO los guarda todos)\n";
+              " (el informe completo los trae todos)\n";
     }
   }
   return text;
@@ -93,33 +95,35 @@ std::string DescribeShortened(const std::vector<ShortenedCode>& shortened, Detai
 }  // namespace
 
 ExportReport ExportarDocumento(FileSystem& fs, const Path& document, const Path& tables) {
-  auto doc = LoadSourceDocument(fs, document);
-  TableSetWriter writer(fs, tables, ExportTableNames());
+  return WithOutcome(kNoTableChanged, [&] {
+    auto doc = LoadSourceDocument(fs, document);
+    TableSetWriter writer(fs, tables, ExportTableNames());
 
-  ExportTables built;
-  RunSteps(*doc, built);
+    ExportTables built;
+    RunSteps(*doc, built);
 
-  const auto today = Today();
-  std::vector<std::string> headers;
-  std::vector<NewTable> files;
-  headers.reserve(std::size(tables::kExportTables));
-  for (const TableBuilder* table : InOrder(built)) {
-    headers.push_back(table->Header(today));
-    files.push_back(
-        {table->def().name, {headers.back(), table->Records(), TableBuilder::kFileEnd}});
-  }
-  writer.Replace(files);
-  return ReportOf(built, std::move(doc), tables, true);
+    const auto today = Today();
+    std::vector<std::string> headers;
+    std::vector<NewTable> files;
+    headers.reserve(std::size(tables::kExportTables));
+    for (const TableBuilder* table : InOrder(built)) {
+      headers.push_back(table->Header(today));
+      files.push_back(
+          {table->def().name, {headers.back(), table->Records(), TableBuilder::kFileEnd}});
+    }
+    writer.Replace(files);
+    return ReportOf(built, std::move(doc), tables, true);
+  });
 }
 
 ExportReport ComprobarDocumento(FileSystem& fs, const Path& document, const Path& tables) {
-  auto doc = LoadSourceDocument(fs, document);
-  if (!fs.IsDirectory(tables)) {
-    throw Error("No existe la carpeta de tablas " + ShowPath(tables));
-  }
-  ExportTables built;
-  RunSteps(*doc, built);
-  return ReportOf(built, std::move(doc), tables, false);
+  return WithOutcome(kNoTableChanged, [&] {
+    auto doc = LoadSourceDocument(fs, document);
+    if (!fs.IsDirectory(tables)) throw NoTableDirectory(tables);
+    ExportTables built;
+    RunSteps(*doc, built);
+    return ReportOf(built, std::move(doc), tables, false);
+  });
 }
 
 std::string DescribeExport(const ExportReport& report, Detail detail) {
@@ -134,7 +138,12 @@ std::string DescribeExport(const ExportReport& report, Detail detail) {
     text += line;
   }
   text += DescribeShortened(report.shortened, detail);
-  text += DescribeFindings(report.passed_over);
+  text += DescribeFindings(report.passed_over, kRecords);
+  if (!report.passed_over.empty()) {
+    text +=
+        "Lo que se avisa no está, o no está entero, en las tablas; si hace falta, corríjalo en "
+        "Brivo y vuelva a exportar.\n";
+  }
   return text;
 }
 

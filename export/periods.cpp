@@ -64,12 +64,17 @@ void Lengthen(std::string& time) {
   if (time.size() < 5) time.insert(0, "0");
 }
 
-int32_t TimePart(const std::string& part, const Period& period, const char* what) {
+// `part` of a time of `period` as a number. `what` names the part ("minutos de
+// fin"), `given` the time as the document gives it.
+int32_t TimePart(const std::string& part, const Period& period, const char* what,
+                 const std::string& given) {
   try {
     return StrToInt(part);
   } catch (const ConversionError& e) {
-    throw ConversionError(std::string(e.what()) + " (lista INTERVALOS, registro " +
-                          std::to_string(period.record_number) + ", " + what + ")");
+    throw ConversionError(e.message() + "\nSon los " + what + " («" + AnsiToUtf8(given) +
+                              "») del registro " + std::to_string(period.record_number) +
+                              " de la lista INTERVALOS.",
+                          "Corrija esa hora en Brivo (con la forma 08:30) y vuelva a exportar.");
   }
 }
 
@@ -80,10 +85,12 @@ std::string Substring(const std::string& text, std::size_t from, std::size_t cou
 // Minutes from start to end: hours are the first two characters, minutes the
 // characters from the fourth on (at most five).
 int64_t Minutes(const std::string& start, const std::string& end, const Period& period) {
-  const int64_t end_hours = TimePart(Substring(end, 0, 2), period, "horas de fin");
-  const int64_t end_minutes = TimePart(Substring(end, 3, 5), period, "minutos de fin");
-  const int64_t start_hours = TimePart(Substring(start, 0, 2), period, "horas de inicio");
-  const int64_t start_minutes = TimePart(Substring(start, 3, 5), period, "minutos de inicio");
+  const int64_t end_hours = TimePart(Substring(end, 0, 2), period, "horas de fin", period.end);
+  const int64_t end_minutes = TimePart(Substring(end, 3, 5), period, "minutos de fin", period.end);
+  const int64_t start_hours =
+      TimePart(Substring(start, 0, 2), period, "horas de inicio", period.start);
+  const int64_t start_minutes =
+      TimePart(Substring(start, 3, 5), period, "minutos de inicio", period.start);
   return (end_hours * 60 + end_minutes) - (start_hours * 60 + start_minutes);
 }
 
@@ -119,7 +126,7 @@ void ExportarTramos(const xml::Document& doc, ExportTables& out) {
       by_pass[pass].push_back(std::move(period));
     } else {
       out.passed_over.Add({"lista INTERVALOS, ORDEN que no es un número de 1 a 40",
-                           "tramo pasado por alto", "tramos pasados por alto"},
+                           "tramo horario pasado por alto", "tramos horarios pasados por alto"},
                           i + 1, "«" + AnsiToUtf8(period.order) + "»");
     }
   }

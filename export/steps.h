@@ -17,6 +17,7 @@
 #include "export/code_list.h"
 #include "tables/table_builder.h"
 #include "tables/table_set.h"
+#include "text/error.h"
 #include "text/findings.h"
 #include "xml/document.h"
 #include "xml/source_list.h"
@@ -56,13 +57,19 @@ struct ExportTables {
 // Calls `step(record, number)` for every record of the list `seq` that has two or
 // more value nodes, in document order; `number` counts all records from 1. The
 // records passed over go into `passed_over`, unless it is null (a list read a
-// second time).
+// second time). A value of the record that the step cannot use is told with the
+// list and the record it came from.
 template <typename Step>
 void ForEachRecord(Findings* passed_over, const xml::SourceList& list, Step step) {
   for (std::size_t i = 0; i < list.size(); ++i) {
     const xml::Record record = list[i];
     if (record.Count() >= 2) {
-      step(record, i + 1);
+      try {
+        step(record, i + 1);
+      } catch (RecordValueError& error) {
+        error.NameRecord(list.name(), i + 1);
+        throw;
+      }
     } else if (passed_over != nullptr) {
       passed_over->Add({"lista " + std::string(list.name()) + ", menos de dos valores",
                         "registro pasado por alto", "registros pasados por alto"},

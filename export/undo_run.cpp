@@ -4,16 +4,19 @@
 
 #include "tables/table_set.h"
 #include "tables/table_set_writer.h"
+#include "text/error.h"
 
 namespace tvb {
 
 UndoReport DeshacerExportacion(FileSystem& fs, const Path& tables) {
   std::vector<std::string_view> names;
   for (const TableDef* def : tables::kExportTables) names.push_back(def->name);
-  TableSetWriter writer(fs, tables, names);
-  UndoReport report{writer.RestoreKept()};
-  std::sort(report.put_back.begin(), report.put_back.end());
-  return report;
+  return WithOutcome(kNoTableChanged, [&] {
+    TableSetWriter writer(fs, tables, names);
+    UndoReport report{writer.RestoreKept()};
+    std::sort(report.put_back.begin(), report.put_back.end());
+    return report;
+  });
 }
 
 std::string DescribeUndo(const UndoReport& report, const Path& tables) {

@@ -2,6 +2,7 @@
 // without regard to case, temporaries, the atomic file and how paths are shown.
 #include "files/file_system.h"
 
+#include <cerrno>
 #include <random>
 #include <system_error>
 
@@ -25,9 +26,124 @@ void FileSystem::MakeDirectory(const Path& dir) {
   if (!error && !std::filesystem::is_directory(dir, error)) {
     error = std::make_error_code(std::errc::not_a_directory);
   }
-  if (error) {
-    throw FileError("No se pudo crear la carpeta " + ShowPath(dir) + ": " + error.message());
+  if (error) throw OperationFailed("crear la carpeta", dir, CauseOf(error));
+}
+
+FileCause CauseOf(FileProblem problem) {
+  switch (problem) {
+    case FileProblem::kOther:
+      break;
+    case FileProblem::kNoSpace:
+      return {problem, "no queda espacio en el disco"};
+    case FileProblem::kQuota:
+      return {problem, "se ha agotado la cuota de disco"};
+    case FileProblem::kDenied:
+      return {problem, "permiso denegado"};
+    case FileProblem::kMissing:
+      return {problem, "no existe"};
+    case FileProblem::kExists:
+      return {problem, "ya existe"};
+    case FileProblem::kInUse:
+      return {problem, "está en uso por otro programa"};
+    case FileProblem::kReadOnly:
+      return {problem, "el disco es de solo lectura"};
+    case FileProblem::kNotReady:
+      return {problem, "el disco no está preparado"};
+    case FileProblem::kInputOutput:
+      return {problem, "error de entrada/salida"};
+    case FileProblem::kNotAFolder:
+      return {problem, "una parte de la ruta no es una carpeta"};
+    case FileProblem::kIsAFolder:
+      return {problem, "es una carpeta"};
+    case FileProblem::kBadName:
+      return {problem, "el nombre no es válido"};
+    case FileProblem::kTooLong:
+      return {problem, "la ruta es demasiado larga"};
+    case FileProblem::kNetwork:
+      return {problem, "no se puede llegar a la carpeta de red"};
   }
+  return {FileProblem::kOther, "error del sistema"};
+}
+
+FileCause CauseOf(std::error_code error) {
+  struct Known {
+    std::errc condition;
+    FileProblem problem;
+  };
+  static constexpr Known kKnown[] = {
+      {std::errc::no_space_on_device, FileProblem::kNoSpace},
+      {std::errc::permission_denied, FileProblem::kDenied},
+      {std::errc::operation_not_permitted, FileProblem::kDenied},
+      {std::errc::no_such_file_or_directory, FileProblem::kMissing},
+      {std::errc::file_exists, FileProblem::kExists},
+      {std::errc::device_or_resource_busy, FileProblem::kInUse},
+      {std::errc::text_file_busy, FileProblem::kInUse},
+      {std::errc::read_only_file_system, FileProblem::kReadOnly},
+      {std::errc::no_such_device, FileProblem::kNotReady},
+      {std::errc::no_such_device_or_address, FileProblem::kNotReady},
+      {std::errc::io_error, FileProblem::kInputOutput},
+      {std::errc::not_a_directory, FileProblem::kNotAFolder},
+      {std::errc::is_a_directory, FileProblem::kIsAFolder},
+      {std::errc::filename_too_long, FileProblem::kTooLong},
+      {std::errc::network_down, FileProblem::kNetwork},
+      {std::errc::network_unreachable, FileProblem::kNetwork},
+      {std::errc::host_unreachable, FileProblem::kNetwork},
+  };
+  for (const Known& known : kKnown) {
+    if (error == known.condition) return CauseOf(known.problem);
+  }
+#ifdef EDQUOT
+  if (error == std::error_code(EDQUOT, std::generic_category())) {
+    return CauseOf(FileProblem::kQuota);
+  }
+#endif
+  if (error == std::errc::too_many_files_open ||
+      error == std::errc::too_many_files_open_in_system) {
+    return {FileProblem::kOther, "hay demasiados archivos abiertos"};
+  }
+  if (error == std::errc::not_enough_memory) return {FileProblem::kOther, "memoria insuficiente"};
+  // The system's text, in its language, with its number for whoever looks it up.
+  return {FileProblem::kOther,
+          error.message() + " (error " + std::to_string(error.value()) + " del sistema)"};
+}
+
+std::string_view AdviceFor(FileProblem problem) {
+  switch (problem) {
+    case FileProblem::kOther:
+    case FileProblem::kExists:
+      break;
+    case FileProblem::kNoSpace:
+      return "Libere espacio en ese disco y vuelva a intentarlo.";
+    case FileProblem::kQuota:
+      return "Libere espacio, o pida más al responsable de informática, y vuelva a intentarlo.";
+    case FileProblem::kDenied:
+      return "Su usuario no tiene permiso para usar ese archivo o esa carpeta: pídalo al "
+             "responsable de informática y vuelva a intentarlo.";
+    case FileProblem::kMissing:
+      return "Compruebe que la carpeta sigue ahí (un disco de red o una memoria USB "
+             "desconectados no la muestran) y vuelva a intentarlo.";
+    case FileProblem::kInUse:
+      return "Ciérrelo en el programa que lo tenga abierto y vuelva a intentarlo.";
+    case FileProblem::kReadOnly:
+      return "Quite la protección contra escritura de ese disco, o use otra carpeta, y vuelva a "
+             "intentarlo.";
+    case FileProblem::kNotReady:
+      return "Compruebe que el disco o la memoria USB está conectado y vuelva a intentarlo.";
+    case FileProblem::kInputOutput:
+      return "El disco ha fallado al leer o escribir: vuelva a intentarlo y, si se repite, avise "
+             "al responsable de informática (el disco o la memoria USB pueden estar dañados).";
+    case FileProblem::kNotAFolder:
+    case FileProblem::kBadName:
+      return "Compruebe la ruta del archivo; si no ve el fallo, avise al responsable de "
+             "informática.";
+    case FileProblem::kIsAFolder:
+      return "Ahí hay una carpeta con ese nombre: cámbiele el nombre y vuelva a intentarlo.";
+    case FileProblem::kTooLong:
+      return "Use una carpeta con una ruta más corta y vuelva a intentarlo.";
+    case FileProblem::kNetwork:
+      return "Compruebe la conexión con la carpeta de red y vuelva a intentarlo.";
+  }
+  return "Vuelva a intentarlo; si el error se repite, avise al responsable de informática.";
 }
 
 std::string ShowPath(const Path& path) { return "«" + PathToUtf8(path) + "»"; }
@@ -90,8 +206,24 @@ std::string ShowFile(const Path& path) {
   return ShowPath(path);
 }
 
-FileError OperationFailed(std::string_view what, const Path& path, const std::string& cause) {
-  return FileError("No se pudo " + std::string(what) + " " + ShowFile(path) + ": " + cause, cause);
+FileError OperationFailed(std::string_view what, const Path& path, const FileCause& cause) {
+  return FileError(
+      "No se pudo " + std::string(what) + " " + ShowFile(path) + ": " + cause.text + ".",
+      cause.text, std::string(AdviceFor(cause.problem)));
+}
+
+FileBusyError FileInUse(const Path& path) {
+  const FileCause cause = CauseOf(FileProblem::kInUse);
+  return FileBusyError("El archivo " + ShowFile(path) + " " + cause.text + ".", cause.text,
+                       std::string(AdviceFor(cause.problem)));
+}
+
+NotARegularFileError NotARegularFile(const Path& path, bool folder) {
+  const std::string cause = folder ? "es una carpeta, no un archivo" : "no es un archivo normal";
+  return NotARegularFileError(
+      "No se pudo abrir " + ShowFile(path) + ": " + cause + ".", cause,
+      "Cámbiele el nombre a lo que hay bajo ese nombre y vuelva a intentarlo; si no sabe qué "
+      "es, avise al responsable de informática.");
 }
 
 namespace {
@@ -99,12 +231,11 @@ namespace {
 // An error of the atomic file, told as the saving of `target` failing: the
 // temporary is the tool's business, not the user's.
 [[noreturn]] void FailSaving(const Path& target, const FileError& error) {
-  const std::string message = "No se pudo guardar " + ShowPath(target) + ": " + error.cause();
+  const std::string message = "No se pudo guardar " + ShowPath(target) + ": " + error.cause() + ".";
   if (dynamic_cast<const FileBusyError*>(&error) != nullptr) {
-    throw FileBusyError(message + " (ciérrelo en ese programa y vuelva a intentarlo)",
-                        error.cause());
+    throw FileBusyError(message, error.cause(), error.advice());
   }
-  throw FileError(message, error.cause());
+  throw FileError(message, error.cause(), error.advice());
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -37,15 +38,48 @@ namespace tvb {
 
 using Path = std::filesystem::path;
 
+// Why a file operation failed, as far as the user can act on it.
+enum class FileProblem {
+  kOther,        // none of the below: the system's own text says what
+  kNoSpace,      // the disk is full
+  kQuota,        // the user's share of the disk is used up
+  kDenied,       // no permission
+  kMissing,      // the file or a folder of its path does not exist
+  kExists,       // a file is already there
+  kInUse,        // another program has it open
+  kReadOnly,     // the disk takes no changes
+  kNotReady,     // the disk or the drive is not there or not ready
+  kInputOutput,  // the device failed to read or write
+  kNotAFolder,   // a part of the path is no folder
+  kIsAFolder,    // a folder where a file was wanted
+  kBadName,      // the name has characters the system does not take
+  kTooLong,      // the path is too long
+  kNetwork,      // the network folder cannot be reached
+};
+
+// The cause of a failed operation: the problem, and its text for the user.
+struct FileCause {
+  FileProblem problem = FileProblem::kOther;
+  std::string text;  // "no queda espacio en el disco"
+};
+
+// The cause of `problem` in the user's words. kOther has no words of its own.
+FileCause CauseOf(FileProblem problem);
+// The cause of a system error, by its portable condition; the system's own text
+// where it is none of the known problems.
+FileCause CauseOf(std::error_code error);
+// What the user can do about `problem`: one or two sentences.
+std::string_view AdviceFor(FileProblem problem);
+
 // A file or directory operation failed; the message names the path and the cause.
 // The cause alone ("no queda espacio en el disco") is kept for callers that name
-// the file in their own words (a table, the result file).
+// the file in their own words (a table, the result file), and so is the advice.
 class FileError : public Error {
  public:
   // A message that says it all; its cause is the whole message.
   explicit FileError(const std::string& message) : Error(message), cause_(message) {}
-  FileError(const std::string& message, std::string cause)
-      : Error(message), cause_(std::move(cause)) {}
+  FileError(std::string message, std::string cause, std::string advice = {})
+      : Error(std::move(message), std::move(advice)), cause_(std::move(cause)) {}
   const std::string& cause() const { return cause_; }
 
  private:
@@ -161,8 +195,13 @@ std::optional<std::string> TemporaryTarget(std::string_view name);
 std::string ShowFile(const Path& path);
 
 // The error of operation `what` ("abrir", "escribir") on `path` that failed for
-// `cause`: "No se pudo escribir «C:\VTEMP\ASIGT.DBF»: no queda espacio en el disco".
-FileError OperationFailed(std::string_view what, const Path& path, const std::string& cause);
+// `cause`: "No se pudo escribir «C:\VTEMP\ASIGT.DBF»: no queda espacio en el disco.",
+// with the advice for its problem.
+FileError OperationFailed(std::string_view what, const Path& path, const FileCause& cause);
+// "El archivo «…» está en uso por otro programa.", with what to do.
+FileBusyError FileInUse(const Path& path);
+// What is under `path` is a folder, a named pipe or a device, refused by an open.
+NotARegularFileError NotARegularFile(const Path& path, bool folder);
 
 // A file that replaces `target` whole or not at all: bytes go to a temporary file
 // beside it, held from its creation, and Commit() syncs it and renames it over

@@ -8,7 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
+#include <system_error>
 
 #include "files/buffered_output_file.h"
 #include "files/console.h"
@@ -23,31 +23,7 @@ namespace tvb {
 namespace {
 
 // The cause of the last failed call, in the user's words where it is a common one.
-std::string Cause() {
-  switch (errno) {
-    case ENOSPC:
-      return "no queda espacio en el disco";
-    case EDQUOT:
-      return "se ha agotado la cuota de disco";
-    case EIO:
-      return "error de entrada/salida";
-    case EACCES:
-    case EPERM:
-      return "permiso denegado";
-    case ENOENT:
-      return "no existe";
-    case EEXIST:
-      return "ya existe";
-    case EROFS:
-      return "el disco es de solo lectura";
-    case ENOTDIR:
-      return "una parte de la ruta no es una carpeta";
-    case EISDIR:
-      return "es una carpeta";
-    default:
-      return std::strerror(errno);
-  }
-}
+FileCause Cause() { return CauseOf(std::error_code(errno, std::generic_category())); }
 
 [[noreturn]] void Fail(const std::string& what, const Path& path) {
   throw OperationFailed(what, path, Cause());
@@ -73,11 +49,7 @@ Descriptor OpenRegular(const Path& path) {
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat st {};
   if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) Fail("abrir", path);
-  if (!S_ISREG(st.st_mode)) {
-    const std::string cause =
-        S_ISDIR(st.st_mode) ? "es una carpeta, no un archivo" : "no es un archivo normal";
-    throw NotARegularFileError("No se pudo abrir " + ShowFile(path) + ": " + cause, cause);
-  }
+  if (!S_ISREG(st.st_mode)) throw NotARegularFile(path, S_ISDIR(st.st_mode));
   const int flags = ::fcntl(fd.get(), F_GETFL);
   if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) Fail("abrir", path);
   return fd;
@@ -194,10 +166,7 @@ class PosixFileSystem : public FileSystem {
   }
   std::unique_ptr<HeldFile> Hold(const Path& path) override {
     Descriptor fd = OpenRegular(path);
-    if (!LockOrBusy(fd.get(), path)) {
-      throw FileBusyError("El archivo " + ShowFile(path) + " está en uso por otro programa",
-                          "está en uso por otro programa");
-    }
+    if (!LockOrBusy(fd.get(), path)) throw FileInUse(path);
     auto held = std::make_unique<PosixHeldFile>(fd.get(), path);
     static_cast<void>(fd.Release());
     return held;
@@ -214,7 +183,8 @@ class PosixFileSystem : public FileSystem {
       // one it is the file taken, which the other run is still removing.
       if (fd.get() < 0 && (attempt == 1 || errno != EEXIST)) Fail("crear", path);
       if (attempt == kCreateAttempts) {
-        throw OperationFailed("crear", path, "otro proceso lo quita cada vez");
+        throw OperationFailed("crear", path,
+                              {FileProblem::kOther, "otro proceso lo quita cada vez"});
       }
       ::sched_yield();
     }

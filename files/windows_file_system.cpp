@@ -71,48 +71,55 @@ std::string SystemMessage(DWORD code) {
   return message.empty() ? number : message + " (" + number + ")";
 }
 
-// The cause of failure `code` of a call on `path`, in the user's words where it
-// is a common one.
-std::string Cause(DWORD code, const Path& path) {
+// The problem of failure `code` of a call on `path`, where it is a common one.
+FileProblem ProblemOf(DWORD code, const Path& path) {
   switch (code) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-      return "no queda espacio en el disco";
+      return FileProblem::kNoSpace;
     case ERROR_ACCESS_DENIED:
-      return IsDirectoryAt(path) ? "es una carpeta" : "acceso denegado";
+      return IsDirectoryAt(path) ? FileProblem::kIsAFolder : FileProblem::kDenied;
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-      return "no existe";
+      return FileProblem::kMissing;
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:
-      return "ya existe";
+      return FileProblem::kExists;
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-      return "está en uso por otro programa";
+      return FileProblem::kInUse;
     case ERROR_WRITE_PROTECT:
-      return "el disco es de solo lectura";
+      return FileProblem::kReadOnly;
     case ERROR_NOT_READY:
-      return "el disco no está preparado";
+      return FileProblem::kNotReady;
     case ERROR_CRC:
     case ERROR_IO_DEVICE:
     case ERROR_READ_FAULT:
     case ERROR_WRITE_FAULT:
     case ERROR_GEN_FAILURE:
     case ERROR_SECTOR_NOT_FOUND:
-      return "error de entrada/salida";
+      return FileProblem::kInputOutput;
     case ERROR_DIRECTORY:
-      return "no es una carpeta";
+      return FileProblem::kNotAFolder;
     case ERROR_INVALID_NAME:
-      return "el nombre no es válido";
+      return FileProblem::kBadName;
     case ERROR_FILENAME_EXCED_RANGE:
-      return "la ruta es demasiado larga";
+      return FileProblem::kTooLong;
     case ERROR_BAD_NETPATH:
     case ERROR_NETNAME_DELETED:
     case ERROR_UNEXP_NET_ERR:
-      return "no se puede llegar a la carpeta de red";
+      return FileProblem::kNetwork;
     default:
-      return SystemMessage(code);
+      return FileProblem::kOther;
   }
+}
+
+// The cause of failure `code` of a call on `path`, in the user's words where it
+// is a common one, else in the system's.
+FileCause Cause(DWORD code, const Path& path) {
+  const FileProblem problem = ProblemOf(code, path);
+  if (problem == FileProblem::kOther) return {problem, SystemMessage(code)};
+  return CauseOf(problem);
 }
 
 // A refusal to open or flush a folder that says the file system, or another
@@ -129,18 +136,12 @@ bool IsInUse(DWORD code) { return code == ERROR_SHARING_VIOLATION || code == ERR
 // A file that another program has open is a FileBusyError, whatever the call.
 [[noreturn]] void Fail(const std::string& what, const Path& path, DWORD code) {
   const FileError error = OperationFailed(what, path, Cause(code, path));
-  if (IsInUse(code)) throw FileBusyError(error.what(), error.cause());
+  if (IsInUse(code)) throw FileBusyError(error.message(), error.cause(), error.advice());
   throw error;
 }
 
-FileBusyError InUse(const Path& path) {
-  return FileBusyError("El archivo " + ShowFile(path) + " está en uso por otro programa",
-                       "está en uso por otro programa");
-}
-
 [[noreturn]] void FailNotRegular(const Path& path, bool folder) {
-  const std::string cause = folder ? "es una carpeta, no un archivo" : "no es un archivo normal";
-  throw NotARegularFileError("No se pudo abrir " + ShowFile(path) + ": " + cause, cause);
+  throw NotARegularFile(path, folder);
 }
 
 // Refuses an open file that is no regular file on disk: a device, a pipe or a
@@ -375,12 +376,12 @@ class WindowsFileSystem : public FileSystem {
     DWORD error = ERROR_SUCCESS;
     Handle handle = OpenForHolding(path, error);
     if (!handle.valid()) {
-      if (error == ERROR_SHARING_VIOLATION) throw InUse(path);
+      if (error == ERROR_SHARING_VIOLATION) throw FileInUse(path);
       FailOpening(path, error);
     }
     RequireRegular(handle.get(), path);
     auto held = std::make_unique<WindowsHeldFile>(HoldingHandle(std::move(handle)), path);
-    if (!held->TryLock()) throw InUse(path);
+    if (!held->TryLock()) throw FileInUse(path);
     return held;
   }
   std::unique_ptr<OutputFile> Create(const Path& path) override {
@@ -425,8 +426,8 @@ class WindowsFileSystem : public FileSystem {
   // not, a program holding it open) this does nothing: the renames by name,
   // written through, are then what is durable.
   void SyncDirectory(const Path& dir) override {
-    Handle handle(OpenFile(dir, GENERIC_WRITE, kShareAll, OPEN_EXISTING,
-                           FILE_FLAG_BACKUP_SEMANTICS));
+    Handle handle(
+        OpenFile(dir, GENERIC_WRITE, kShareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
     if (handle.valid() && FlushFileBuffers(handle.get())) return;
     const DWORD error = GetLastError();
     if (!CannotFlushFolders(error)) Fail("sincronizar la carpeta", dir, error);

@@ -6,6 +6,7 @@
 #include "import/first_row_index.h"
 #include "import/result_document.h"
 #include "import/slot_lookups.h"
+#include "tables/table_directory.h"
 #include "tables/table_set_writer.h"
 #include "text/ansi.h"
 #include "text/error.h"
@@ -80,26 +81,26 @@ class TeacherRows {
 void ReportUnclaimedRows(TeacherRows& teacher_rows, Findings& left_out) {
   teacher_rows.ForEachUnclaimed([&](const std::string& prof, std::span<const std::size_t> rows) {
     for (const std::size_t row : rows) {
-      left_out.Add({"filas de SOLUC cuyo profesor (PROF) no está en PROFT",
-                    "fila que no llega al resultado", "filas que no llegan al resultado"},
+      left_out.Add({"filas de SOLUC cuyo profesor (PROF) no está en PROFT", "fila pasada por alto",
+                    "filas pasadas por alto"},
                    row + 1, AnsiToUtf8(prof));
     }
   });
 }
 
+// What an import that failed left as it was: the result file is written whole or
+// not at all.
+constexpr std::string_view kNoResultWritten =
+    "No se ha escrito el documento de resultado; si había uno de antes, sigue como estaba.";
+
 // How many rows ahead the walk asks for a row's lookup entries; for the row
 // itself it asks twice as far ahead, so that the row is there when its keys are read.
 constexpr std::size_t kReadAhead = 4;
 
-}  // namespace
-
-Path ResultPathFor(const Path& document) {
-  return document.parent_path() / PathFromUtf8("ResultadoTovira" + FileNameUtf8(document));
-}
-
-ImportReport ImportarDocumento(FileSystem& fs, const Path& document, const Path& tables) {
+// The run; ImportarDocumento tells what an error left as it was.
+ImportReport Import(FileSystem& fs, const Path& document, const Path& tables) {
   if (!fs.Exists(document)) throw MissingFileError();
-  if (!fs.IsDirectory(tables)) throw Error("No existe la carpeta de tablas " + ShowPath(tables));
+  if (!fs.IsDirectory(tables)) throw NoTableDirectory(tables);
   // An export killed while it put its tables in place must not be read half done.
   RepairTableDirectory(fs, tables);
   ImportTables t = ImportTables::Open(fs, tables);
@@ -127,9 +128,9 @@ ImportReport ImportarDocumento(FileSystem& fs, const Path& document, const Path&
       if (i + 2 * kReadAhead < rows.size()) t.soluc.Prefetch(rows[i + 2 * kReadAhead]);
       if (i + kReadAhead < rows.size()) lookups.Prefetch(rows[i + kReadAhead]);
       if (!lookups.IsSlot(rows[i])) {
-        report.left_out.Add({"filas de SOLUC con DIA 0 o vacío", "fila que no llega al resultado",
-                             "filas que no llegan al resultado"},
-                            rows[i] + 1, AnsiToUtf8(teacher_code));
+        report.left_out.Add(
+            {"filas de SOLUC con DIA 0 o vacío", "fila pasada por alto", "filas pasadas por alto"},
+            rows[i] + 1, AnsiToUtf8(teacher_code));
         continue;
       }
       result.Slot(++slot, lookups.Find(rows[i], report.unmatched));
@@ -145,10 +146,20 @@ ImportReport ImportarDocumento(FileSystem& fs, const Path& document, const Path&
   return report;
 }
 
+}  // namespace
+
+Path ResultPathFor(const Path& document) {
+  return document.parent_path() / PathFromUtf8("ResultadoTovira" + FileNameUtf8(document));
+}
+
+ImportReport ImportarDocumento(FileSystem& fs, const Path& document, const Path& tables) {
+  return WithOutcome(kNoResultWritten, [&] { return Import(fs, document, tables); });
+}
+
 std::string DescribeImport(const ImportReport& report, Detail detail) {
   constexpr std::size_t kSummaryTeachers = 10;
   std::string text = "Resultado: " + ShowPath(report.result) + "\n";
-  text += CountOf(report.slots, "tramo escrito", "tramos escritos") + " para " +
+  text += CountOf(report.slots, "sesión escrita", "sesiones escritas") + " para " +
           CountOf(report.teachers, "profesor", "profesores") + "\n";
   std::size_t shown = 0;
   for (const TeacherSlots& teacher : report.per_teacher) {
@@ -156,13 +167,19 @@ std::string DescribeImport(const ImportReport& report, Detail detail) {
       text +=
           "  … " +
           CountOf(report.per_teacher.size() - kSummaryTeachers, "profesor más", "profesores más") +
-          " (transvb --informe ARCHIVO los guarda todos)\n";
+          " (el informe completo los trae todos)\n";
       break;
     }
-    text += "  " + teacher.teacher + ": " + CountOf(teacher.slots, "tramo", "tramos") + "\n";
+    text += "  " + teacher.teacher + ": " + CountOf(teacher.slots, "sesión", "sesiones") + "\n";
   }
-  text += DescribeFindings(report.left_out);
-  text += DescribeFindings(report.unmatched);
+  text += DescribeFindings(report.left_out, kSolucRows);
+  text += DescribeFindings(report.unmatched, kSolucRows);
+  if (!report.left_out.empty() || !report.unmatched.empty()) {
+    text +=
+        "Lo que se avisa no está, o no está entero, en el resultado; compruebe esas filas de "
+        "SOLUC en Vestrano, y que el horario se resolvió con las tablas de la última "
+        "exportación.\n";
+  }
   return text;
 }
 

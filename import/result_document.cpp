@@ -1,5 +1,7 @@
 #include "import/result_document.h"
 
+#include "text/error.h"
+
 namespace tvb {
 namespace {
 
@@ -7,13 +9,27 @@ void Value(xml::StreamedSave& save, std::string_view name, std::string_view text
   save.Leaf("salida", "dato", name, text);
 }
 
+// SALIDAS of the chosen document, emptied to receive the result. A document
+// without it is not one that Brivo handed over for the timetable.
+xml::Element ReplaceOutputs(xml::Document& doc) {
+  try {
+    return doc.ReplaceRootChild("SALIDAS");
+  } catch (const Error& error) {
+    throw Error(error.message(),
+                "Elija el documento que Brivo preparó para Vestrano (el que se exportó), o "
+                "vuelva a obtenerlo de Brivo, y vuelva a importar.");
+  }
+}
+
 }  // namespace
 
 ResultDocument::ResultDocument(FileSystem& fs, xml::Document& doc, const Path& target)
-    : save_(fs, doc, doc.ReplaceRootChild("SALIDAS"), target),
-      slot_values_{{"salida", "dato", "X_ACTIVIDAD"},  {"salida", "dato", "N_DIASEMANA"},
-                   {"salida", "dato", "X_TRAMO"},      {"salida", "dato", "X_DEPCENTRO"},
-                   {"salida", "dato", "X_MATERIAOMC"}, {"salida", "dato", "X_UNIDAD"}} {}
+    : save_(fs, doc, ReplaceOutputs(doc), target), slot_values_{{"salida", "dato", "X_ACTIVIDAD"},
+                                                                {"salida", "dato", "N_DIASEMANA"},
+                                                                {"salida", "dato", "X_TRAMO"},
+                                                                {"salida", "dato", "X_DEPCENTRO"},
+                                                                {"salida", "dato", "X_MATERIAOMC"},
+                                                                {"salida", "dato", "X_UNIDAD"}} {}
 
 void ResultDocument::Status(std::size_t teacher_count) {
   save_.Open("ERROR", "", "");

@@ -136,8 +136,8 @@ SlotValues SlotLookups::Find(std::size_t row, Findings& unmatched) {
   }
   if (!assignment && !task_found) {
     unmatched.Add(
-        {"tramos con una materia y grupo que no están en ASIGT ni en ASIGNOMT",
-         "tramo escrito sin materia ni actividad", "tramos escritos sin materia ni actividad"},
+        {"sesiones con una materia y grupo que no están en ASIGT ni en ASIGNOMT",
+         "sesión escrita sin materia ni actividad", "sesiones escritas sin materia ni actividad"},
         row + 1, AnsiToUtf8(subject) + "/" + AnsiToUtf8(group));
   }
   const std::string_view grid_key =
@@ -147,25 +147,26 @@ SlotValues SlotLookups::Find(std::size_t row, Findings& unmatched) {
     v.tramo = grid_.Value(*g, 1, values_[3]);
   } else {
     const std::size_t day_length = soluc_dia_.View(row, scratch).size();
-    unmatched.Add({"tramos con un día y hora que no están en DIASHORAST",
-                   "tramo escrito sin día ni periodo", "tramos escritos sin día ni periodo"},
-                  row + 1,
-                  "día " + AnsiToUtf8(grid_key.substr(0, day_length)) + " hora " +
-                      std::string(grid_key.substr(day_length)));
+    unmatched.Add(
+        {"sesiones con un día y hora que no están en DIASHORAST",
+         "sesión escrita sin día ni tramo horario", "sesiones escritas sin día ni tramo horario"},
+        row + 1,
+        "día " + AnsiToUtf8(grid_key.substr(0, day_length)) + " hora " +
+            std::string(grid_key.substr(day_length)));
   }
   const std::string_view room_code = ahead ? ahead->room : soluc_aula_.View(row, scratch_[2]);
   if (const auto room = Rooms().Find(room_code)) {
     v.depcentro = rooms_.Value(*room, 0, values_[4]);
   } else if (!room_code.empty()) {
-    unmatched.Add({"tramos con un aula que no está en AULAT", "tramo escrito sin aula",
-                   "tramos escritos sin aula"},
+    unmatched.Add({"sesiones con un aula que no está en AULAT", "sesión escrita sin aula",
+                   "sesiones escritas sin aula"},
                   row + 1, AnsiToUtf8(room_code));
   }
   if (const auto unit = Groups().Find(group)) {
     v.unidad = groups_.Value(*unit, 0, values_[5]);
   } else if (!group.empty()) {
-    unmatched.Add({"tramos con un grupo que no está en GRUPOST", "tramo escrito sin grupo",
-                   "tramos escritos sin grupo"},
+    unmatched.Add({"sesiones con un grupo que no está en GRUPOST", "sesión escrita sin grupo",
+                   "sesiones escritas sin grupo"},
                   row + 1, AnsiToUtf8(group));
   }
   // The indexes are built now, and keys of SOLUC read as views of the table

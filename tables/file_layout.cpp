@@ -44,7 +44,7 @@ class HeaderReader {
 
  private:
   [[noreturn]] void Damaged(const std::string& reason) const {
-    throw Error(what_ + " está dañada: " + reason);
+    throw Error(what_ + " está dañada: " + reason + ".");
   }
 
   unsigned char Byte(std::size_t at) const { return static_cast<unsigned char>(bytes_[at]); }

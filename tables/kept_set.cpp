@@ -81,8 +81,10 @@ std::optional<std::vector<KeptFile>> ReadKeptSet(FileSystem& fs, const Path& dir
   if (!fs.IsDirectory(PathIn(dir, kKeptFolder)) || !fs.Exists(list)) return std::nullopt;
   std::optional<std::vector<KeptFile>> files = ParseKeptList(fs.ReadAll(list));
   if (!files) {
-    throw Error("La lista de las tablas guardadas " + ShowPath(list) +
-                " no es de esta herramienta o está dañada; no se ha cambiado nada");
+    throw Error("La lista de las tablas que guardó la última exportación (" + ShowPath(list) +
+                    ") está dañada o no es de esta herramienta, así que no se pueden volver a "
+                    "poner.",
+                "Avise al responsable de informática y envíele ese archivo.");
   }
   return files;
 }

@@ -5,6 +5,8 @@
 
 #include "tables/field_value.h"
 #include "tables/file_layout.h"
+#include "tables/table_advice.h"
+#include "tables/table_directory.h"
 #include "text/ansi.h"
 #include "text/error.h"
 #include "text/str_to_int.h"
@@ -43,43 +45,51 @@ struct Table::Impl {
 
   // "La tabla SOLUC («/dir/SOLUC.DBF»)": how messages name a damaged file.
   std::string Described() const { return "La tabla " + name + " (" + ShowPath(path) + ")"; }
+  // What to do about a table that does not read as expected.
+  std::string Advice() const { return TableAdvice(name, TableTrouble::kUnreadable); }
 };
 
 namespace {
 
 Path FindTableFile(FileSystem& fs, const Path& dir, const std::string& name) {
   if (!fs.IsDirectory(dir)) {
-    throw Error("No existe la tabla " + name + ": no existe la carpeta " + ShowPath(dir));
+    const Error missing = NoTableDirectory(dir);
+    throw Error("No existe la tabla " + name + ": no existe la carpeta " + ShowPath(dir) + ".",
+                missing.advice());
   }
   const std::optional<Path> found = FindIgnoringCase(fs, dir, AsciiUpper(name) + ".DBF");
-  if (!found) throw Error("No existe la tabla " + name + " en " + ShowPath(dir));
+  if (!found) {
+    throw Error("No existe la tabla " + name + " en " + ShowPath(dir) + ".",
+                TableAdvice(name, TableTrouble::kMissing));
+  }
   return *found;
 }
 
 }  // namespace
 
-std::string TableInUse(std::string_view table, const Path& file) {
-  return "La tabla " + std::string(table) + " (" + ShowPath(file) +
-         ") está en uso por otro programa: cierre Vestrano, o el programa que la tenga abierta, "
-         "y vuelva a intentarlo";
+FileBusyError TableInUse(std::string_view table, const Path& file) {
+  const FileCause cause = CauseOf(FileProblem::kInUse);
+  return FileBusyError(
+      "La tabla " + std::string(table) + " (" + ShowPath(file) + ") " + cause.text + ".",
+      cause.text, "Cierre Vestrano, o el programa que la tenga abierta, y vuelva a intentarlo.");
 }
 
-std::unique_ptr<HeldFile> HoldTableFile(FileSystem& fs, const Path& file, std::string_view table,
-                                        std::string_view consequence) {
+std::unique_ptr<HeldFile> HoldTableFile(FileSystem& fs, const Path& file, std::string_view table) {
   const std::string name(table);
   try {
     return fs.Hold(file);
-  } catch (const FileBusyError& error) {
-    throw FileBusyError(TableInUse(table, file) + std::string(consequence), error.cause());
+  } catch (const FileBusyError&) {
+    throw TableInUse(table, file);
   } catch (const NotARegularFileError& error) {
-    throw NotARegularFileError("La tabla " + name + " no se puede usar: " + ShowPath(file) + " " +
-                                   error.cause() + "; cámbiele el nombre y vuelva a intentarlo" +
-                                   std::string(consequence),
-                               error.cause());
+    throw NotARegularFileError(
+        "La tabla " + name + " no se puede usar: " + ShowPath(file) + " " + error.cause() + ".",
+        error.cause(),
+        "Cámbiele el nombre a lo que hay bajo ese nombre y vuelva a intentarlo; si no sabe qué "
+        "es, avise al responsable de informática.");
   } catch (const FileError& error) {
-    throw FileError("No se pudo abrir la tabla " + name + " (" + ShowPath(file) +
-                        "): " + error.cause() + std::string(consequence),
-                    error.cause());
+    throw FileError(
+        "No se pudo abrir la tabla " + name + " (" + ShowPath(file) + "): " + error.cause() + ".",
+        error.cause(), error.advice());
   }
 }
 
@@ -92,10 +102,14 @@ Table Table::Open(FileSystem& fs, const Path& dir, std::string_view name) {
     impl->bytes = impl->held->ReadAll();
   } catch (const FileError& error) {
     throw FileError("No se pudo leer la tabla " + impl->name + " (" + ShowPath(impl->path) +
-                        "): " + error.cause(),
-                    error.cause());
+                        "): " + error.cause() + ".",
+                    error.cause(), error.advice());
   }
-  impl->layout = dbf::ReadFileLayout(impl->bytes, impl->Described());
+  try {
+    impl->layout = dbf::ReadFileLayout(impl->bytes, impl->Described());
+  } catch (const Error& error) {
+    throw Error(error.message(), impl->Advice());
+  }
   impl->FindLiveRecords();
   return Table(std::move(impl));
 }
@@ -139,7 +153,9 @@ std::optional<std::size_t> Table::FindField(std::string_view field) const {
 
 std::size_t Table::Field(std::string_view field) const {
   if (const auto found = FindField(field)) return *found;
-  throw Error("La tabla " + impl_->name + " no tiene el campo " + AnsiToUtf8(field));
+  throw Error("La tabla " + impl_->name + " (" + ShowPath(impl_->path) + ") no tiene el campo " +
+                  AnsiToUtf8(field) + ".",
+              impl_->Advice());
 }
 
 std::string Table::Text(std::size_t row, std::size_t field) const {
@@ -153,7 +169,8 @@ std::string Table::Text(std::size_t row, std::size_t field) const {
                                 impl.layout.record_length);
   if (auto text = dbf::FieldText(layout, record, impl.layout.binary)) return std::move(*text);
   throw Error(impl.Described() + " está dañada: el campo " + AnsiToUtf8(layout.name) +
-              " de la fila " + std::to_string(row + 1) + " no contiene un número válido");
+                  " de la fila " + std::to_string(row + 1) + " no contiene un número válido.",
+              impl.Advice());
 }
 
 std::string_view Table::TextView(std::size_t row, std::size_t field, std::string& scratch) const {
@@ -192,9 +209,12 @@ void Table::Prefetch(std::size_t row) const {
   if (row < impl.row_count) __builtin_prefetch(impl.bytes.data() + impl.RecordStart(row));
 }
 
-std::string Table::Where(std::size_t row, std::size_t field) const {
-  return "Tabla " + impl_->name + ", campo " + AnsiToUtf8(impl_->layout.fields[field].name) +
-         ", fila " + std::to_string(row + 1) + ": ";
+ConversionError Table::NotANumber(std::size_t row, std::size_t field,
+                                  const std::string& refusal) const {
+  return ConversionError(refusal + "\nEn la tabla " + impl_->name + " (" + ShowPath(impl_->path) +
+                             "), fila " + std::to_string(row + 1) + ", campo " +
+                             AnsiToUtf8(impl_->layout.fields[field].name) + ".",
+                         impl_->Advice());
 }
 
 int32_t Table::Integer(std::size_t row, std::size_t field) const {
@@ -210,14 +230,14 @@ int32_t Table::Integer(std::size_t row, std::size_t field) const {
   const std::string text = Text(row, field);
   if (dbf::IsNumber(impl_->layout.fields[field].type)) {
     if (const auto value = dbf::WholeNumber(text)) return *value;
-    throw ConversionError(Where(row, field) + "'" + text + "' no es un valor entero válido");
+    throw NotANumber(row, field, "'" + text + "' no es un valor entero válido");
   }
   // A blank text field holds no number, as an empty number field does not.
   if (text.find_first_not_of(' ') == std::string::npos) return 0;
   try {
     return StrToInt(text);
   } catch (const ConversionError& error) {
-    throw ConversionError(Where(row, field) + error.what());
+    throw NotANumber(row, field, error.message());
   }
 }
 
@@ -228,8 +248,7 @@ double Table::Real(std::size_t row, std::size_t field) const {
   } else if (const std::string_view trimmed = Trim(text); !trimmed.empty()) {
     if (const auto value = dbf::RealNumber(trimmed)) return *value;
   }
-  throw ConversionError(Where(row, field) + "'" + AnsiToUtf8(text) +
-                        "' no es un valor real válido");
+  throw NotANumber(row, field, "'" + AnsiToUtf8(text) + "' no es un valor real válido");
 }
 
 std::vector<std::size_t> Table::RowsWhere(std::size_t field, std::string_view value) const {

@@ -47,7 +47,7 @@ class Table {
   // Number of fields; they are numbered 0 to FieldCount() - 1 in the file's order.
   std::size_t FieldCount() const;
   std::optional<std::size_t> FindField(std::string_view field) const;
-  // Throws "La tabla X no tiene el campo Y" when the table lacks the field.
+  // Throws "La tabla X («…») no tiene el campo Y." when the table lacks the field.
   std::size_t Field(std::string_view field) const;
 
   // Field of live row `row` as text: a text field without trailing blanks; a number
@@ -83,23 +83,22 @@ class Table {
   explicit Table(std::unique_ptr<Impl> impl);
   // The open table; throws once it is closed.
   const Impl& Readable() const;
-  // "Tabla SOLUC, campo DIA, fila 3: ", the start of a conversion error.
-  std::string Where(std::size_t row, std::size_t field) const;
+  // The conversion error of a field: `refusal`, the conversion's own text, then
+  // on its own line where it is ("En la tabla SOLUC («…»), fila 3, campo DIA.").
+  ConversionError NotANumber(std::size_t row, std::size_t field, const std::string& refusal) const;
   std::unique_ptr<Impl> impl_;
 };
 
 // The one wording of a table that another program has open, with what to do:
-// "La tabla PROFT («C:\VTEMP\PROFT.DBF») está en uso por otro programa: cierre
-// Vestrano, o el programa que la tenga abierta, y vuelva a intentarlo".
-std::string TableInUse(std::string_view table, const Path& file);
+// "La tabla PROFT («C:\VTEMP\PROFT.DBF») está en uso por otro programa." and
+// "Cierre Vestrano, o el programa que la tenga abierta, y vuelva a intentarlo."
+FileBusyError TableInUse(std::string_view table, const Path& file);
 
 // Holds `file`, the data file or index of table `table`, for exclusive use.
-// Errors name the table and the file, and end with `consequence` ("; no se ha
-// cambiado ninguna tabla"): a FileBusyError in the words of TableInUse, a
-// NotARegularFileError for a folder, pipe or device under the file's name, a
-// FileError for any other failure to open it.
-std::unique_ptr<HeldFile> HoldTableFile(FileSystem& fs, const Path& file, std::string_view table,
-                                        std::string_view consequence = {});
+// Errors name the table and the file and say what to do: a FileBusyError in the
+// words of TableInUse, a NotARegularFileError for a folder, pipe or device under
+// the file's name, a FileError for any other failure to open it.
+std::unique_ptr<HeldFile> HoldTableFile(FileSystem& fs, const Path& file, std::string_view table);
 
 // A cursor over a table in stored order, as the timetabling engine offers it:
 // First, Next, end of table, and a filter that shows only the rows whose field

@@ -114,8 +114,9 @@ void TableBuilder::SetNumber(std::size_t field, double value) {
   const std::span<char> bytes = LastRowField(field, true);
   const std::optional<std::string> text = NumberText(def_.fields[field].kind, value);
   if (!text || text->size() > bytes.size()) {
-    throw Error("El valor " + ShortestText(value) + " no cabe en el campo " + fields_[field].name +
-                " de la tabla " + std::string(def_.name));
+    throw RecordValueError("El valor " + ShortestText(value) + " no cabe en el campo " +
+                               fields_[field].name + " de la tabla " + std::string(def_.name) + ".",
+                           "Corrija ese registro en Brivo y vuelva a exportar.");
   }
   std::fill(bytes.begin(), bytes.end(), ' ');
   std::copy(text->begin(), text->end(), bytes.end() - static_cast<std::ptrdiff_t>(text->size()));
@@ -137,7 +138,9 @@ std::size_t TableBuilder::HeaderLength() const {
 
 std::string TableBuilder::Header(std::chrono::year_month_day today) const {
   if (RowCount() > 0xFFFFFFFF) {
-    throw Error("La tabla " + std::string(def_.name) + " tiene más filas de las que caben");
+    throw Error("La tabla " + std::string(def_.name) +
+                " tendría más filas de las que caben en una "
+                "tabla dBase.");
   }
   std::string header(HeaderLength(), '\0');
   header[0] = kVersionDbase3;

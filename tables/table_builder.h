@@ -33,7 +33,7 @@ class TableBuilder {
   void Set(std::size_t field, std::string_view ansi);
   // Number field (kInteger or kReal) of the last row: a whole number is rounded to
   // the nearest, a real one to 4 decimals. A value that does not fit the field's
-  // width (or is not finite) throws Error naming table and field.
+  // width (or is not finite) throws RecordValueError naming table and field.
   void SetNumber(std::size_t field, double value);
 
   std::size_t RowCount() const;

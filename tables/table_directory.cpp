@@ -33,4 +33,11 @@ Path DefaultTableDirectory() {
 
 Path DialogStartDirectory(const Path& tables) { return tables / "brivo"; }
 
+Error NoTableDirectory(const Path& tables) {
+  return Error("No existe la carpeta de tablas " + ShowPath(tables) + ".",
+               "Es la carpeta donde Vestrano guarda sus tablas (normalmente C:\\VTEMP): "
+               "compruebe que el disco donde está sigue conectado; si la carpeta es otra, avise "
+               "al responsable de informática.");
+}
+
 }  // namespace tvb

@@ -12,4 +12,7 @@ Path DefaultTableDirectory();
 // The directory where the file dialog starts: <table directory>/brivo.
 Path DialogStartDirectory(const Path& tables);
 
+// The error of a run given a table directory that does not exist.
+Error NoTableDirectory(const Path& tables);
+
 }  // namespace tvb

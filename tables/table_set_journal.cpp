@@ -27,7 +27,9 @@ bool IsPlacing(Kind kind) { return kind == Kind::kPlace || kind == Kind::kRestor
 
 FileBusyError ChangingTables(const Path& dir) {
   return FileBusyError("Las tablas de " + ShowPath(dir) +
-                       " están en uso: otro proceso las está cambiando ahora");
+                           " están en uso: TransVestranoBrivo las está cambiando ahora en otra "
+                           "ventana o en otro equipo.",
+                       "están en uso", "Espere a que termine y vuelva a intentarlo.");
 }
 
 std::string_view KindName(Kind kind) {
@@ -207,17 +209,22 @@ std::vector<std::unique_ptr<HeldFile>> HoldPlacedTables(FileSystem& fs, const Pa
   for (const JournalMove& move : moves) {
     const Path file = PathIn(dir, move.to);
     if (IsPlacing(move.kind) && fs.Exists(file)) {
-      held.push_back(HoldForReplacing(fs, file, PathToUtf8(file.stem())));
+      held.push_back(HoldTableFile(fs, file, PathToUtf8(file.stem())));
     }
   }
   return held;
 }
 
+// A journal that is whole but names other files: this tool does not follow it,
+// and no run can go on while it is there. Whose it is, is for the IT person to
+// find out; the user is told whom to ask and what to send.
 Error Untrusted(const Path& journal) {
-  return Error("El diario " + ShowPath(journal) +
-               " de una ejecución interrumpida nombra archivos que no son de las tablas que "
-               "escribe esta herramienta; no se ha cambiado nada. Compruebe la carpeta de "
-               "tablas y borre ese archivo si no es de TransVestranoBrivo");
+  return Error("En la carpeta de tablas hay un archivo " + std::string(kJournalName) + " (" +
+                   ShowPath(journal) +
+                   ") que nombra archivos que no son las tablas de la exportación, así que no "
+                   "se ha seguido.",
+               "Avise al responsable de informática y envíele ese archivo. Mientras siga en la "
+               "carpeta, no se puede exportar, importar ni deshacer.");
 }
 
 }  // namespace
@@ -325,11 +332,6 @@ void UndoInterruptedReplace(FileSystem& fs, const Path& dir) {
   }
   fs.Remove(path);
   fs.SyncDirectory(dir);
-}
-
-std::unique_ptr<HeldFile> HoldForReplacing(FileSystem& fs, const Path& file,
-                                           std::string_view table) {
-  return HoldTableFile(fs, file, table, "; no se ha cambiado ninguna tabla");
 }
 
 }  // namespace tvb

@@ -101,9 +101,4 @@ class Journal {
 // tables' own.
 void UndoInterruptedReplace(FileSystem& fs, const Path& dir);
 
-// Holds `file` of table `table` for replacing it; a file held by another program
-// is a FileBusyError naming the table.
-std::unique_ptr<HeldFile> HoldForReplacing(FileSystem& fs, const Path& file,
-                                           std::string_view table);
-
 }  // namespace tvb

@@ -5,6 +5,8 @@
 
 #include "files/path_text.h"
 #include "tables/kept_set.h"
+#include "tables/table.h"
+#include "tables/table_directory.h"
 #include "tables/table_set.h"
 #include "tables/table_set_journal.h"
 #include "text/ansi.h"
@@ -56,8 +58,8 @@ class Temporaries {
       held_.emplace_back(path, file->Finish());
     } catch (const FileError& error) {
       throw FileError("No se pudo escribir la tabla " + PathToUtf8(target.stem()) + " (" +
-                          ShowPath(target) + "): " + error.cause(),
-                      error.cause());
+                          ShowPath(target) + "): " + error.cause() + ".",
+                      error.cause(), error.advice());
     }
     return FileNameUtf8(path);
   }
@@ -105,15 +107,13 @@ void RepairTableDirectory(FileSystem& fs, const Path& dir) {
 
 TableSetWriter::TableSetWriter(FileSystem& fs, Path dir, const std::vector<std::string_view>& names)
     : fs_(fs), dir_(std::move(dir)) {
-  if (!fs_.IsDirectory(dir_)) {
-    throw Error("No existe la carpeta de tablas " + ShowPath(dir_));
-  }
+  if (!fs_.IsDirectory(dir_)) throw NoTableDirectory(dir_);
   RepairTableDirectory(fs_, dir_);
   TidyKeptFolder(fs_, dir_);
   for (std::string_view name : names) {
     for (std::string_view extension : kExtensions) {
       for (const Path& file : FindAllIgnoringCase(fs_, dir_, FileName(name, extension))) {
-        held_.push_back({FileNameUtf8(file), HoldForReplacing(fs_, file, name)});
+        held_.push_back({FileNameUtf8(file), HoldTableFile(fs_, file, name)});
       }
     }
   }
@@ -134,13 +134,14 @@ template <typename Replacement>
 auto TableSetWriter::Explained(Replacement replace) -> decltype(replace()) {
   try {
     return replace();
-  } catch (const FileBusyError&) {
+  } catch (Error& error) {
+    // A journal still there: its moves could not all be undone at once.
+    if (fs_.Exists(PathIn(dir_, kJournalName))) {
+      error.TellOutcome(
+          "Puede que algunas tablas hayan quedado a medio cambiar: TransVestranoBrivo las dejará "
+          "como estaban antes la próxima vez que se use con esta carpeta.");
+    }
     throw;
-  } catch (const FileError& error) {
-    throw FileError(std::string(error.what()) +
-                    (fs_.Exists(PathIn(dir_, kJournalName))
-                         ? "; la próxima ejecución dejará las tablas como estaban"
-                         : "; no se ha cambiado ninguna tabla"));
   }
 }
 
@@ -246,8 +247,7 @@ std::vector<std::string> TableSetWriter::DoRestoreKept() {
   const std::optional<std::vector<KeptFile>> restored = ReadKeptSet(fs_, dir_);
   if (!restored) {
     throw Error("No hay nada que deshacer en " + ShowPath(dir_) +
-                ": ninguna exportación ha guardado aún las tablas que reemplazó; no se ha "
-                "cambiado nada");
+                ": ninguna exportación ha guardado aún las tablas que reemplazó.");
   }
   std::vector<JournalMove> moves;
   std::vector<KeptFile> kept;

@@ -23,6 +23,10 @@
 
 namespace tvb {
 
+// What an export or an undo that failed left as it was: the replacement is all or
+// nothing.
+inline constexpr std::string_view kNoTableChanged = "No se ha cambiado ninguna tabla.";
+
 struct NewTable {
   std::string_view name;                 // "ASIGNOMT": written as ASIGNOMT.DBF
   std::vector<std::string_view> pieces;  // the whole file, piece after piece
@@ -57,7 +61,8 @@ class TableSetWriter {
   void DoReplace(const std::vector<NewTable>& tables);
   // The old file held under a name in the directory, or null.
   Journal::HeldUnder HeldOldUnder();
-  // Runs `replace`, telling in its error whether the tables were left as before.
+  // Runs `replace`; an error that left a journal behind tells that the tables may
+  // be half changed until the next run.
   template <typename Replacement>
   auto Explained(Replacement replace) -> decltype(replace());
   std::vector<std::string> DoRestoreKept();

@@ -19,12 +19,15 @@ std::string CountOf(std::size_t count, std::string_view one, std::string_view ma
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
-std::string DescribeFindings(const Findings& findings) {
+std::string DescribeFindings(const Findings& findings, PlaceWords words) {
   std::string text;
   for (const Finding& finding : findings.all()) {
+    // The numbers are named, unless what is counted is what they number.
+    const bool counts_places = finding.cause.one.starts_with(std::string(words.one) + " ");
     std::string places;
-    for (const std::size_t place : finding.places) {
-      places.append(places.empty() ? "" : ", ").append(std::to_string(place));
+    if (!counts_places) places.append(finding.count == 1 ? words.one : words.many).append(" ");
+    for (std::size_t i = 0; i < finding.places.size(); ++i) {
+      places.append(i == 0 ? "" : ", ").append(std::to_string(finding.places[i]));
     }
     if (finding.count > finding.places.size()) places += ", …";
     text += "AVISO: " + finding.cause.what + ": " +

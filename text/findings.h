@@ -50,10 +50,21 @@ enum class Detail { kSummary, kFull };
 // "1 fila", "3 filas": a count with the words that agree with it.
 std::string CountOf(std::size_t count, std::string_view one, std::string_view many);
 
-// The findings as lines for the user, each marked as a warning:
+// What the numbers of the places are, one and many: "registro", "registros".
+struct PlaceWords {
+  std::string_view one;
+  std::string_view many;
+};
+inline constexpr PlaceWords kRecords{"registro", "registros"};
+inline constexpr PlaceWords kSolucRows{"fila de SOLUC", "filas de SOLUC"};
+
+// The findings as lines for the user, each marked as a warning, its places
+// named by `places` unless what is counted is what they number:
 //   AVISO: lista AULAS, menos de dos valores: 3 registros pasados por alto (4, 9, 12)
 //          códigos: A1, A2
+//   AVISO: sesiones con un aula que no está en AULAT: 2 sesiones escritas sin aula
+//          (filas de SOLUC 6, 7)
 // Nothing when there are none.
-std::string DescribeFindings(const Findings& findings);
+std::string DescribeFindings(const Findings& findings, PlaceWords places);
 
 }  // namespace tvb

@@ -59,6 +59,10 @@ constexpr PlainBytes MakePlainBytes() {
 }
 constexpr PlainBytes kPlainBytes = MakePlainBytes();
 
+// A document this tool cannot save as it was loaded: no fault of the user's.
+constexpr std::string_view kAskForHelp =
+    "Avise al responsable de informática y envíele el documento.";
+
 std::string Hex(char32_t cp) {
   char digits[16];
   std::snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>(cp));
@@ -148,10 +152,12 @@ void EncodedOutput::WriteCharacter(char32_t cp, Context context) {
       throw Error(
           "El documento tiene en un comentario, una instrucción de proceso o su "
           "declaración de tipo el carácter U+" +
-          Hex(cp) + ", que su codificación no puede representar");
+              Hex(cp) + ", que su codificación no puede representar.",
+          std::string(kAskForHelp));
     case Context::kName:
       throw Error("El nombre de un elemento o atributo tiene el carácter U+" + Hex(cp) +
-                  ", que la codificación del documento no puede representar");
+                      ", que la codificación del documento no puede representar.",
+                  std::string(kAskForHelp));
     case Context::kText:
     case Context::kAttribute:
       return PutReference(cp);

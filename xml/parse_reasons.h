@@ -1,17 +1,28 @@
-// The reasons, in Spanish, for which the parser refuses a document.
+// The reasons, in Spanish, for which the parser refuses a document: one for
+// every error code of expat, none left in expat's English.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "xml/document.h"
+#include "xml/load_error.h"
 
 namespace tvb::xml {
 
-// The reason for expat's error `code` (an XML_Error). `root_started` tells an
-// unfinished document from one without root element. Where the parser stopped at
-// a character, `at` holds the bytes from there on, in `encoding`: a character
-// XML does not allow, or bytes the encoding cannot read, are named as such.
-std::string ParseReason(int code, bool root_started, std::string_view at, Encoding encoding);
+struct ParseFailure {
+  std::string reason;
+  LoadFault fault;
+};
+
+// Expat's error `code` (an XML_Error) in Spanish, and who can put it right. A
+// code this table does not know (a later expat's) is named by its number.
+ParseFailure ExpatError(int code);
+
+// The reason for expat's error `code`. `root_started` tells an unfinished
+// document from one without root element. Where the parser stopped at a
+// character, `at` holds the bytes from there on, in `encoding`: a character XML
+// does not allow, or bytes the encoding cannot read, are named as such.
+ParseFailure ParseReason(int code, bool root_started, std::string_view at, Encoding encoding);
 
 }  // namespace tvb::xml

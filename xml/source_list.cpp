@@ -71,9 +71,11 @@ std::string_view Meaning(std::string_view list, std::size_t position) {
                               std::size_t count) {
   const std::string_view meaning = Meaning(list, position);
   throw Error("Al registro " + std::to_string(record) + " de la lista " + std::string(list) +
-              " le falta el valor " + std::to_string(position + 1) +
-              (meaning.empty() ? "" : " (" + std::string(meaning) + ")") + ": tiene " +
-              std::to_string(count) + (count == 1 ? " valor" : " valores"));
+                  " le falta el valor " + std::to_string(position + 1) +
+                  (meaning.empty() ? "" : " (" + std::string(meaning) + ")") + ": tiene " +
+                  std::to_string(count) + (count == 1 ? " valor." : " valores."),
+              "Complete ese registro en Brivo, vuelva a obtener el documento y vuelva a "
+              "exportar.");
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ class Builder {
   void Install();
   bool root_started() const { return root_started_; }
   // Why the building refused the document, where it did.
-  const std::optional<std::string>& failure() const { return failure_; }
+  const std::optional<ParseFailure>& failure() const { return failure_; }
 
  private:
   static Builder& Of(void* self) { return *static_cast<Builder*>(self); }
@@ -70,9 +70,9 @@ class Builder {
     try {
       work(builder);
     } catch (const std::bad_alloc&) {
-      builder.Stop("memoria insuficiente");
+      builder.Stop("memoria insuficiente", LoadFault::kMemory);
     } catch (const std::length_error&) {
-      builder.Stop("el documento es demasiado grande");
+      builder.Stop("el documento es demasiado grande para esta herramienta", LoadFault::kTool);
     }
   }
 
@@ -81,7 +81,7 @@ class Builder {
   void InstallSkippingHandlers();
   void InstallPrologHandlers();
 
-  void Stop(const std::string& reason);
+  void Stop(const std::string& reason, LoadFault fault = LoadFault::kDocument);
   // Counts the tree bytes of an event when they come from entities: every event
   // after the first at the same place in the document stems from an entity's
   // replacement text. True when they do.
@@ -116,7 +116,7 @@ class Builder {
   XML_Index last_index_ = -1;
   std::size_t expanded_ = 0;
   std::size_t expansion_limit_;
-  std::optional<std::string> failure_;
+  std::optional<ParseFailure> failure_;
 };
 
 void Builder::Install() {
@@ -184,8 +184,8 @@ void Builder::InstallPrologHandlers() {
       parser_, [](void* self) { Guarded(self, [](Builder& b) { b.EndDocumentType(); }); });
 }
 
-void Builder::Stop(const std::string& reason) {
-  if (!failure_) failure_ = reason;
+void Builder::Stop(const std::string& reason, LoadFault fault) {
+  if (!failure_) failure_ = ParseFailure{reason, fault};
   XML_StopParser(parser_, XML_FALSE);
 }
 
@@ -284,7 +284,8 @@ void Builder::EndDocumentType() {
   const XML_Index buffer_start = XML_GetCurrentByteIndex(parser_) - offset;
   const XML_Index end = XML_GetCurrentByteIndex(parser_) + XML_GetCurrentByteCount(parser_);
   if (!buffer || document_type_start_ < buffer_start || end - buffer_start > size) {
-    return Stop("la declaración de tipo de documento no cabe en lo que se lee de una vez");
+    return Stop("la declaración de tipo de documento no cabe en lo que se lee de una vez",
+                LoadFault::kTool);
   }
   const std::string_view written(buffer + (document_type_start_ - buffer_start),
                                  static_cast<std::size_t>(end - document_type_start_));
@@ -310,7 +311,9 @@ void Builder::SkippedEntity(std::string_view name, bool parameter) {
 [[noreturn]] void Fail(XML_Parser parser, const Builder& builder, const ParserGuards& guards,
                        const DetectedEncoding& encoding) {
   const TextPosition position = CurrentPosition(parser, encoding);
-  if (builder.failure()) throw LoadError(*builder.failure(), position);
+  if (builder.failure()) {
+    throw LoadError(builder.failure()->reason, position, builder.failure()->fault);
+  }
   if (guards.refusal()) throw LoadError(*guards.refusal(), position);
   // The bytes from where the parser stopped, still in its buffer.
   int offset = 0, size = 0;
@@ -319,9 +322,9 @@ void Builder::SkippedEntity(std::string_view name, bool parameter) {
       context && offset >= 0 && offset < size
           ? std::string_view(context + offset, static_cast<std::size_t>(size - offset))
           : std::string_view();
-  throw LoadError(
-      ParseReason(XML_GetErrorCode(parser), builder.root_started(), at, encoding.encoding),
-      position);
+  const ParseFailure failure =
+      ParseReason(XML_GetErrorCode(parser), builder.root_started(), at, encoding.encoding);
+  throw LoadError(failure.reason, position, failure.fault);
 }
 
 }  // namespace
@@ -329,7 +332,7 @@ void Builder::SkippedEntity(std::string_view name, bool parameter) {
 void BuildTree(std::string bytes, const DetectedEncoding& encoding, std::string_view unkept,
                Tree& tree) {
   const Parser parser(XML_ParserCreate(encoding.parser_name));
-  if (!parser) throw LoadError("memoria insuficiente", {});
+  if (!parser) throw LoadError("memoria insuficiente", {}, LoadFault::kMemory);
   ParserGuards guards(encoding);
   guards.Install(parser.get());
   Builder builder(parser.get(), tree, guards, encoding.encoding, bytes.size(), unkept);
@@ -344,7 +347,7 @@ void BuildTree(std::string bytes, const DetectedEncoding& encoding, std::string_
     const std::size_t size = std::min(kPiece, total - done);
     const bool last = done + size == total;
     void* buffer = XML_GetBuffer(parser.get(), static_cast<int>(size));
-    if (!buffer) throw LoadError("memoria insuficiente", {});
+    if (!buffer) throw LoadError("memoria insuficiente", {}, LoadFault::kMemory);
     std::memcpy(buffer, bytes.data() + done, size);
     done += size;
     if (last) std::string().swap(bytes);

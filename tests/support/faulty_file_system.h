@@ -4,8 +4,6 @@
 // device would give (FailAt), kill the process (crash tests) or wait (lock tests).
 #pragma once
 
-#include <cerrno>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -168,7 +166,8 @@ class HookedFileSystem : public FileSystem {
 // and syncs, an input/output error otherwise.
 inline FileError InjectedError(const FileOperation& op) {
   const bool full = op.op == Operation::kWrite || op.op == Operation::kSync;
-  return OperationFailed(Verb(op.op), op.path, std::strerror(full ? ENOSPC : EIO));
+  return OperationFailed(Verb(op.op), op.path,
+                         CauseOf(full ? FileProblem::kNoSpace : FileProblem::kInputOutput));
 }
 
 // The operations that a disk can refuse and a run must survive; removals are
