@@ -9,8 +9,8 @@
 namespace tvb::tables {
 
 inline constexpr FieldDef kAsignomtFields[] = {
-    {"COD", FieldKind::kText, 4},       {"CODLARGO", FieldKind::kText, 8},
-    {"NOMBRE", FieldKind::kText, 40},   {"MATERIA", FieldKind::kText, 8},
+    {"COD", FieldKind::kText, 4},     {"CODLARGO", FieldKind::kText, 8},
+    {"NOMBRE", FieldKind::kText, 40}, {"MATERIA", FieldKind::kText, 8},
     {"CODTAREA", FieldKind::kText, 12},
 };
 inline constexpr TableDef kAsignomt{"ASIGNOMT", kAsignomtFields};
@@ -23,33 +23,34 @@ inline constexpr FieldDef kProftFields[] = {
 inline constexpr TableDef kProft{"PROFT", kProftFields};
 
 inline constexpr FieldDef kAulatFields[] = {
-    {"ABREV", FieldKind::kText, 4},      {"NOMBRE", FieldKind::kText, 40},
-    {"EDIFICIO", FieldKind::kText, 1},   {"MAXALUM", FieldKind::kInteger, 0},
+    {"ABREV", FieldKind::kText, 4},     {"NOMBRE", FieldKind::kText, 40},
+    {"EDIFICIO", FieldKind::kText, 1},  {"MAXALUM", FieldKind::kInteger, 0},
     {"DEPCENTRO", FieldKind::kText, 10},
 };
 inline constexpr TableDef kAulat{"AULAT", kAulatFields};
 
 inline constexpr FieldDef kCursostFields[] = {
-    {"ABREV", FieldKind::kText, 3}, {"TURNO", FieldKind::kText, 1},  {"NIVEL", FieldKind::kText, 5},
-    {"CURSO", FieldKind::kText, 3}, {"CLAVE", FieldKind::kText, 10},
+    {"ABREV", FieldKind::kText, 3}, {"TURNO", FieldKind::kText, 1},
+    {"NIVEL", FieldKind::kText, 5}, {"CURSO", FieldKind::kText, 3},
+    {"CLAVE", FieldKind::kText, 10},
 };
 inline constexpr TableDef kCursost{"CURSOST", kCursostFields};
 
 inline constexpr FieldDef kGrupostFields[] = {
-    {"ABREV", FieldKind::kText, 4},       {"TURNO", FieldKind::kText, 1},
-    {"NIVEL", FieldKind::kText, 5},       {"CURSO", FieldKind::kText, 3},
-    {"GRUPO", FieldKind::kText, 2},       {"CLAVE", FieldKind::kText, 10},
+    {"ABREV", FieldKind::kText, 4},  {"TURNO", FieldKind::kText, 1},
+    {"NIVEL", FieldKind::kText, 5},  {"CURSO", FieldKind::kText, 3},
+    {"GRUPO", FieldKind::kText, 2},  {"CLAVE", FieldKind::kText, 10},
     {"CLAVECURSO", FieldKind::kText, 10},
 };
 inline constexpr TableDef kGrupost{"GRUPOST", kGrupostFields};
 
 inline constexpr FieldDef kAsigtFields[] = {
-    {"CASIG", FieldKind::kText, 4},  {"CPROF", FieldKind::kText, 4},
-    {"CGRUP", FieldKind::kText, 4},  {"CAULA", FieldKind::kText, 4},
-    {"TURNO", FieldKind::kText, 1},  {"NIVEL", FieldKind::kText, 5},
-    {"CURSO", FieldKind::kText, 3},  {"GRUPO", FieldKind::kText, 2},
-    {"HORAS", FieldKind::kReal, 0},  {"SESIONES", FieldKind::kText, 20},
-    {"CLAVE", FieldKind::kText, 10}, {"CLAVECURSO", FieldKind::kText, 10},
+    {"CASIG", FieldKind::kText, 4},       {"CPROF", FieldKind::kText, 4},
+    {"CGRUP", FieldKind::kText, 4},       {"CAULA", FieldKind::kText, 4},
+    {"TURNO", FieldKind::kText, 1},       {"NIVEL", FieldKind::kText, 5},
+    {"CURSO", FieldKind::kText, 3},       {"GRUPO", FieldKind::kText, 2},
+    {"HORAS", FieldKind::kReal, 0},       {"SESIONES", FieldKind::kText, 20},
+    {"CLAVE", FieldKind::kText, 10},      {"CLAVECURSO", FieldKind::kText, 10},
     {"TAREA", FieldKind::kText, 10},
 };
 inline constexpr TableDef kAsigt{"ASIGT", kAsigtFields};
@@ -67,14 +68,14 @@ inline constexpr TableDef kDiashorast{"DIASHORAST", kDiashorastFields};
 // program's. The import reads PROF, DIA, HORA, ASIG, CODGRUPO and AULA. The
 // definition below is the layout the tool's own samples and tests use.
 inline constexpr FieldDef kSolucFields[] = {
-    {"PROF", FieldKind::kText, 4},     {"DIA", FieldKind::kInteger, 0},
-    {"HORA", FieldKind::kInteger, 0},  {"ASIG", FieldKind::kText, 4},
+    {"PROF", FieldKind::kText, 4},  {"DIA", FieldKind::kInteger, 0},
+    {"HORA", FieldKind::kInteger, 0}, {"ASIG", FieldKind::kText, 4},
     {"CODGRUPO", FieldKind::kText, 4}, {"AULA", FieldKind::kText, 4},
 };
 inline constexpr TableDef kSoluc{"SOLUC", kSolucFields};
 
 // The seven tables of an export, in the order the export replaces them.
-inline constexpr const TableDef* kExportTables[] = {&kAsignomt, &kProft, &kAulat,     &kCursost,
-                                                    &kGrupost,  &kAsigt, &kDiashorast};
+inline constexpr const TableDef* kExportTables[] = {&kAsignomt, &kProft,  &kAulat,     &kCursost,
+                                                   &kGrupost,  &kAsigt, &kDiashorast};
 
 }  // namespace tvb::tables
