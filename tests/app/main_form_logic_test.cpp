@@ -539,8 +539,8 @@ TEST(MainFormReport, ImportOffersTheSlotsOfEachTeacher) {
     const std::vector<std::string> lines = Lines(scene.view.details[run]);
     EXPECT_NE(scene.view.details[run].find("ResultadoToviraclaustro.xml"), std::string::npos)
         << scene.view.details[run];
-    EXPECT_EQ(LineOf(lines, "MGAR:"), run == 1 ? "  MGAR: 2 tramos" : "  MGAR: 0 tramos");
-    EXPECT_EQ(LineOf(lines, "LUIS:"), "  LUIS: 1 tramo");
+    EXPECT_EQ(LineOf(lines, "MGAR:"), run == 1 ? "  MGAR: 2 sesiones" : "  MGAR: 0 sesiones");
+    EXPECT_EQ(LineOf(lines, "LUIS:"), "  LUIS: 1 sesión");
   }
 }
 

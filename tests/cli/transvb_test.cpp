@@ -81,15 +81,21 @@ TEST_F(TransvbTest, FailuresGoToStandardErrorWithStatusOne) {
        "No existe archivo: «" + (dir_ / "falta.xml").string() + "»\n"},
       {"comprobar " + (dir_ / "falta.xml").string() + " --tablas " + dir_.path().string(),
        "No existe archivo: «" + (dir_ / "falta.xml").string() + "»\n"},
+      // What happened, then on their own lines what was left as it was and what to do.
       {"importar " + Document() + " --tablas " + dir_.path().string(),
-       "No existe la tabla SOLUC en «" + dir_.path().string() + "»\n"},
+       "No existe la tabla SOLUC en «" + dir_.path().string() +
+           "».\nNo se ha escrito el documento de resultado; si había uno de antes, sigue como "
+           "estaba.\nVestrano escribe SOLUC al resolver el horario: resuélvalo en Vestrano y "
+           "vuelva a importar.\n"},
       {"exportar " + Document() + " --tablas " + (dir_ / "no-hay").string(),
-       "No existe la carpeta de tablas «" + (dir_ / "no-hay").string() + "»\n"},
+       "No existe la carpeta de tablas «" + (dir_ / "no-hay").string() +
+           "».\nNo se ha cambiado ninguna tabla.\n"},
   };
   for (const auto& c : cases) {
     const Outcome o = Run(c.args);
     EXPECT_EQ(o.status, 1) << c.args;
-    EXPECT_EQ(o.err, c.message) << c.args;
+    EXPECT_TRUE(o.err.starts_with(c.message)) << c.args << ": " << o.err;
+    EXPECT_EQ(o.err.back(), '\n') << c.args;
     EXPECT_EQ(o.out, "") << c.args;
   }
 }

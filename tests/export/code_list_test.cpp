@@ -84,8 +84,11 @@ TEST(CodeListTest, EndsWithAClearErrorWhenNoCodeIsLeft) {
   try {
     list.Shorten("");
     FAIL() << "a code of five digits was given";
-  } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find("ASIGNOMT"), std::string::npos) << e.what();
+  } catch (const RecordValueError& e) {
+    // The walk over the list adds the record the value came from.
+    EXPECT_EQ(e.message(),
+              "No queda ningún código libre de 4 caracteres para «» en la tabla ASIGNOMT.");
+    EXPECT_NE(e.advice().find("Brivo"), std::string::npos) << e.what();
   }
 }
 

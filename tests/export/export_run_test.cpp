@@ -50,7 +50,8 @@ class ExportRunTest : public ::testing::Test {
     return ExportarDocumento(RealFileSystem(), doc, tables_.path());
   }
   // Runs `doc` expecting failure; returns the message after checking that the
-  // table directory is byte for byte as before and no temporary is left.
+  // table directory is byte for byte as before and no temporary is left, and
+  // that the message says so between what happened and what to do.
   std::string ExpectFailureChangingNothing(const std::filesystem::path& doc) {
     const testing::Snapshot before = testing::TakeSnapshot(tables_.path());
     try {
@@ -58,6 +59,9 @@ class ExportRunTest : public ::testing::Test {
       ADD_FAILURE() << "the export succeeded";
     } catch (const Error& e) {
       EXPECT_EQ(testing::TakeSnapshot(tables_.path()), before) << e.what();
+      EXPECT_EQ(std::string(e.what()),
+                e.message() + "\nNo se ha cambiado ninguna tabla.\n" + e.advice());
+      EXPECT_FALSE(e.advice().empty()) << e.what();
       return e.what();
     }
     return "";
@@ -127,6 +131,9 @@ TEST_F(ExportRunTest, AFailingRunLeavesTheTableDirectoryAsItWas) {
   for (const auto& c : cases) {
     const std::string message = ExpectFailureChangingNothing(Document(c.xml));
     EXPECT_NE(message.find(c.message_part), std::string::npos) << c.what << ": " << message;
+    // Each is put right in the management system.
+    EXPECT_NE(message.find("Brivo", message.find("ninguna tabla.")), std::string::npos)
+        << c.what << ": " << message;
   }
 }
 
@@ -209,7 +216,17 @@ TEST_F(ExportRunTest, TheReportNamesCodesChangedAndRecordsPassedOver) {
       text.find("AVISO: lista MATERIAS, menos de dos valores: 1 registro pasado por alto (3)"),
       std::string::npos)
       << text;
+  // Numbers that are not what is counted say what they number.
+  EXPECT_NE(text.find("AVISO: lista GRUPOS, curso que no está en la lista CURSOS: 1 grupo escrito "
+                      "sin nivel ni curso (registro 2)"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Códigos cambiados porque el que les correspondía ya lo tenía otro valor:\n"
+                      "  MATERIAS: «LENG2» → LEN1 (LENG ya estaba dado)\n"),
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find("«MGARRIDO» → MGA1 (MGAR ya estaba dado)"), std::string::npos) << text;
+  EXPECT_TRUE(text.ends_with("corríjalo en Brivo y vuelva a exportar.\n")) << text;
 }
 
 TEST_F(ExportRunTest, MissingDocumentOrTableDirectory) {

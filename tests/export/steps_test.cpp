@@ -173,9 +173,11 @@ TEST_F(ExportStepsTest, NonNumericMinutesNameTheListAndRecord) {
     Run(school, {ExportarMaterias, ExportarCursosGrupos, ExportarAsignaciones});
     FAIL();
   } catch (const ConversionError& e) {
-    EXPECT_STREQ(
-        e.what(),
-        "'cuatro' no es un valor entero válido (lista MATERIAS, registro 2, minutos semanales)");
+    // The conversion's own text alone on its line; then where, and what to do.
+    EXPECT_STREQ(e.what(),
+                 "'cuatro' no es un valor entero válido\n"
+                 "Son los minutos semanales del registro 2 de la lista MATERIAS.\n"
+                 "Corrija ese valor en Brivo (un número entero de minutos) y vuelva a exportar.");
   }
 }
 
@@ -189,7 +191,29 @@ TEST_F(ExportStepsTest, MissingPositionNamesListRecordAndPosition) {
     // Counted from 1 for the user, and named.
     EXPECT_STREQ(e.what(),
                  "Al registro 2 de la lista PROFESORES le falta el valor 4 (abreviatura del "
-                 "profesor): tiene 3 valores");
+                 "profesor): tiene 3 valores.\nComplete ese registro en Brivo, vuelva a obtener "
+                 "el documento y vuelva a exportar.");
+  }
+}
+
+// A value that a table field cannot hold (weekly hours too many for HORAS) or a
+// code list with no code left names the record it came from, counted from 1.
+TEST_F(ExportStepsTest, AValueThatDoesNotFitItsFieldNamesTheRecord) {
+  SchoolDocument school;
+  school.List("MATERIAS", {Subject("S1", "A", "A1"), Values({"solo"}), Subject("S3", "B", "B1")});
+  try {
+    Run(school, {+[](const xml::Document& doc, ExportTables& out) {
+          ForEachRecord(nullptr, doc, "MATERIAS", [&](const xml::Record&, std::size_t number) {
+            out.asigt.Append();
+            out.asigt.SetNumber(tables::kAsigt.Index("HORAS"), number == 3 ? 1e16 : 1);
+          });
+        }});
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(),
+                 "El valor 1e+16 no cabe en el campo HORAS de la tabla ASIGT.\n"
+                 "Viene del registro 3 de la lista MATERIAS.\n"
+                 "Corrija ese registro en Brivo y vuelva a exportar.");
   }
 }
 
@@ -243,20 +267,26 @@ TEST_F(ExportStepsTest, TenthPeriodNumbersItsSlotsWithTwoDigits) {
 }
 
 TEST_F(ExportStepsTest, BadPeriodTimesNameTheRecordAndPart) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"10:30:00",
-       "'30:00' no es un valor entero válido (lista INTERVALOS, registro 1, minutos de fin)"},
-      {"", "'' no es un valor entero válido (lista INTERVALOS, registro 1, minutos de fin)"},
-      {"ab:30", "'ab' no es un valor entero válido (lista INTERVALOS, registro 1, horas de fin)"},
+  const struct {
+    const char* end;
+    const char* refusal;
+    const char* where;
+  } cases[] = {
+      {"10:30:00", "'30:00' no es un valor entero válido", "minutos de fin («10:30:00»)"},
+      {"", "'' no es un valor entero válido", "minutos de fin («»)"},
+      {"ab:30", "'ab' no es un valor entero válido", "horas de fin («ab:30»)"},
   };
-  for (const auto& [end, message] : cases) {
+  for (const auto& c : cases) {
     SchoolDocument school;
-    school.List("INTERVALOS", {Period("P1", "1", "8:30", end)});
+    school.List("INTERVALOS", {Period("P0", "0"), Period("P1", "1", "8:30", c.end)});
     try {
       Run(school, {ExportarTramos});
-      ADD_FAILURE() << end;
+      ADD_FAILURE() << c.end;
     } catch (const ConversionError& e) {
-      EXPECT_STREQ(e.what(), message);
+      EXPECT_EQ(std::string(e.what()),
+                std::string(c.refusal) + "\nSon los " + c.where +
+                    " del registro 2 de la lista INTERVALOS.\n"
+                    "Corrija esa hora en Brivo (con la forma 08:30) y vuelva a exportar.");
     }
   }
 }

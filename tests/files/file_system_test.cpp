@@ -43,26 +43,36 @@ TEST(FileSystemTest, FailuresNameThePathAndTheCause) {
   testing::WriteFile(dir / "hay.dbf", "x");
   std::filesystem::create_directory(dir / "carpeta");
   const Path missing = dir / "nada.dbf";
+  // The first line says what failed, on which file and why; the next what to do.
   const struct {
     const char* what;
     std::function<void()> operation;
     std::string message;
+    FileProblem problem;
   } cases[] = {
       {"reading a missing file", [&] { fs.ReadAll(missing); },
-       "No se pudo abrir " + ShowPath(missing) + ": no existe"},
+       "No se pudo abrir " + ShowPath(missing) + ": no existe.", FileProblem::kMissing},
       {"holding a missing file", [&] { fs.Hold(missing); },
-       "No se pudo abrir " + ShowPath(missing) + ": no existe"},
+       "No se pudo abrir " + ShowPath(missing) + ": no existe.", FileProblem::kMissing},
       {"creating a file that exists", [&] { fs.Create(dir / "hay.dbf"); },
-       "No se pudo crear " + ShowPath(dir / "hay.dbf") + ": ya existe"},
+       "No se pudo crear " + ShowPath(dir / "hay.dbf") + ": ya existe.", FileProblem::kExists},
       {"renaming a missing file", [&] { fs.Rename(missing, dir / "otro.dbf"); },
-       "No se pudo renombrar " + ShowPath(missing) + ": no existe"},
+       "No se pudo renombrar " + ShowPath(missing) + ": no existe.", FileProblem::kMissing},
       {"listing a missing folder", [&] { fs.List(dir / "no-hay"); },
-       "No se pudo leer la carpeta " + ShowPath(dir / "no-hay") + ": no existe"},
+       "No se pudo leer la carpeta " + ShowPath(dir / "no-hay") + ": no existe.",
+       FileProblem::kMissing},
       // A sync that did nothing would pass for one that made the renames durable.
       {"syncing a missing folder", [&] { fs.SyncDirectory(dir / "no-hay"); },
-       "No se pudo sincronizar la carpeta " + ShowPath(dir / "no-hay") + ": no existe"},
+       "No se pudo sincronizar la carpeta " + ShowPath(dir / "no-hay") + ": no existe.",
+       FileProblem::kMissing},
+      {"making a folder where a file is", [&] { fs.MakeDirectory(dir / "hay.dbf"); },
+       "No se pudo crear la carpeta " + ShowPath(dir / "hay.dbf") + ": ya existe.",
+       FileProblem::kExists},
   };
-  for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.operation), c.message) << c.what;
+  for (const auto& c : cases) {
+    EXPECT_EQ(ErrorOf(c.operation), c.message + "\n" + std::string(AdviceFor(c.problem)))
+        << c.what;
+  }
   // Opening a folder fails on Windows, reading it on POSIX: either way it is named.
   const std::string folder = ErrorOf([&] { fs.ReadAll(dir / "carpeta"); });
   EXPECT_NE(folder.find(ShowPath(dir / "carpeta") + ": es una carpeta"), std::string::npos)
@@ -255,8 +265,8 @@ TEST(FileSystemTest, AnAtomicFileThatFailsNamesTheFileNotItsTemporary) {
       break;  // fewer points than n
     } catch (const FileError& error) {
       ++points;
-      EXPECT_EQ(std::string(error.what()),
-                "No se pudo guardar " + ShowPath(target) + ": " + fail.cause());
+      EXPECT_EQ(error.message(), "No se pudo guardar " + ShowPath(target) + ": " + fail.cause() + ".");
+      EXPECT_FALSE(error.advice().empty());
     }
     EXPECT_EQ(testing::TakeSnapshot(dir.path()), (testing::Snapshot{{"Vestrano.ini", "anterior"}}));
   }

@@ -77,11 +77,10 @@ TEST(HoldsTest, ATableThatAnotherProcessHasOpenIsInUse) {
       if (c.keeps_this_tool_out) {
         // One wording wherever the table is used, saying what to do.
         const std::string in_use = "La tabla PROFT (" + ShowPath(file) +
-                                   ") está en uso por otro programa: cierre Vestrano, o el "
-                                   "programa que la tenga abierta, y vuelva a intentarlo";
+                                   ") está en uso por otro programa.\nCierre Vestrano, o el "
+                                   "programa que la tenga abierta, y vuelva a intentarlo.";
         EXPECT_EQ(ErrorOf([&] { Table::Open(fs, dir.path(), "PROFT"); }), in_use);
-        EXPECT_EQ(ErrorOf([&] { TableSetWriter writer(fs, dir.path(), {"PROFT"}); }),
-                  in_use + "; no se ha cambiado ninguna tabla");
+        EXPECT_EQ(ErrorOf([&] { TableSetWriter writer(fs, dir.path(), {"PROFT"}); }), in_use);
         EXPECT_TRUE(fs.IsHeld(file));
       } else {
         EXPECT_EQ(Table::Open(fs, dir.path(), "PROFT").RowCount(), 1u);

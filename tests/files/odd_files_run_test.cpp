@@ -37,14 +37,18 @@ struct OddName {
   const char* name;  // as it lies in the table directory
   const char* table;
   Kind stopped;  // the run that uses the file; the other one does not
-  const char* consequence;
+  const char* outcome;
 };
 
+constexpr const char* kNoResult =
+    "No se ha escrito el documento de resultado; si había uno de antes, sigue como estaba.";
+constexpr const char* kNoTable = "No se ha cambiado ninguna tabla.";
+
 constexpr OddName kOddNames[] = {
-    {"soluc.dbf", "SOLUC", Kind::kImport, ""},
-    {"SOLUC.DBF", "SOLUC", Kind::kImport, ""},
-    {"proft.mdx", "PROFT", Kind::kExport, "; no se ha cambiado ninguna tabla"},
-    {"asignomt.mdx", "ASIGNOMT", Kind::kExport, "; no se ha cambiado ninguna tabla"},
+    {"soluc.dbf", "SOLUC", Kind::kImport, kNoResult},
+    {"SOLUC.DBF", "SOLUC", Kind::kImport, kNoResult},
+    {"proft.mdx", "PROFT", Kind::kExport, kNoTable},
+    {"asignomt.mdx", "ASIGNOMT", Kind::kExport, kNoTable},
 };
 
 TEST(OddFilesRunTest, ARunThatUsesAnOddFileNamesItAndChangesNothing) {
@@ -60,9 +64,12 @@ TEST(OddFilesRunTest, ARunThatUsesAnOddFileNamesItAndChangesNothing) {
       odd.make(odd_path);
       const testing::Snapshot before = testing::TakeSnapshot(sets.tables());
 
+      // What happened, what the run left as it was, what to do.
       EXPECT_EQ(FailureOf(sets, c.stopped),
                 "La tabla " + std::string(c.table) + " no se puede usar: " + ShowPath(odd_path) +
-                    " " + odd.cause + "; cámbiele el nombre y vuelva a intentarlo" + c.consequence);
+                    " " + odd.cause + ".\n" + c.outcome +
+                    "\nCámbiele el nombre a lo que hay bajo ese nombre y vuelva a intentarlo; si "
+                    "no sabe qué es, avise al responsable de informática.");
       EXPECT_EQ(testing::TakeSnapshot(sets.tables()), before);
       EXPECT_FALSE(std::filesystem::exists(sets.result()));
 

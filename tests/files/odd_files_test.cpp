@@ -22,6 +22,11 @@ namespace {
 using testing::Snapshot;
 using testing::TempDir;
 
+// What to do about something odd under a file's name.
+constexpr std::string_view kRename =
+    "Cámbiele el nombre a lo que hay bajo ese nombre y vuelva a intentarlo; si no sabe qué es, "
+    "avise al responsable de informática.";
+
 template <typename ErrorType>
 std::string ErrorOf(const std::function<void()>& operation) {
   try {
@@ -41,14 +46,15 @@ TEST(OddFilesTest, NothingButARegularFileIsReadOrHeld) {
     TempDir dir;
     const Path path = dir / "soluc.dbf";
     odd.make(path);
-    const std::string refused = "No se pudo abrir " + ShowPath(path) + ": " + odd.cause;
+    const std::string refused = "No se pudo abrir " + ShowPath(path) + ": " + odd.cause + ".\n" +
+                                std::string(kRename);
     EXPECT_FALSE(fs.Exists(path));
     EXPECT_FALSE(fs.IsHeld(path));
     EXPECT_EQ(ErrorOf<NotARegularFileError>([&] { fs.ReadAll(path); }), refused);
     EXPECT_EQ(ErrorOf<NotARegularFileError>([&] { fs.Hold(path); }), refused);
     EXPECT_EQ(ErrorOf<NotARegularFileError>([&] { Table::Open(fs, dir.path(), "SOLUC"); }),
-              "La tabla SOLUC no se puede usar: " + ShowPath(path) + " " + odd.cause +
-                  "; cámbiele el nombre y vuelva a intentarlo");
+              "La tabla SOLUC no se puede usar: " + ShowPath(path) + " " + odd.cause + ".\n" +
+                  std::string(kRename));
   }
 }
 
@@ -66,7 +72,7 @@ TEST(OddFilesTest, AnOddFileAmongTheTablesToReplaceStopsTheReplacementBeforeAnyC
                 writer.Replace({{"ASIGT", {"new ASIGT"}}, {"PROFT", {"new PROFT"}}});
               }),
               "La tabla PROFT no se puede usar: " + ShowPath(dir / "proft.mdx") + " " + odd.cause +
-                  "; cámbiele el nombre y vuelva a intentarlo; no se ha cambiado ninguna tabla");
+                  ".\n" + std::string(kRename));
     EXPECT_EQ(testing::TakeSnapshot(dir.path()), before);
   }
 }

@@ -72,8 +72,7 @@ TEST(ReplacementTest, ATableThatAnotherProgramHasOpenStopsTheReplacementBeforeAn
         testing::ReplaceWithNewSet(fs, dir.path());
         ADD_FAILURE() << "replaced";
       } catch (const FileBusyError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  TableInUse(c.table, dir / c.file) + "; no se ha cambiado ninguna tabla");
+        EXPECT_STREQ(e.what(), TableInUse(c.table, dir / c.file).what());
       }
     }
     // Read once the other process has let go: what it holds, nothing else reads.
@@ -98,8 +97,9 @@ TEST(ReplacementTest, AFileReplacedWholeOverOneThatAnotherProgramHasOpen) {
     } catch (const FileError& e) {
       EXPECT_TRUE(kWindows) << e.what();
       EXPECT_EQ(std::string(e.what()), "No se pudo guardar " + ShowPath(target) +
-                                           ": está en uso por otro programa (ciérrelo en ese "
-                                           "programa y vuelva a intentarlo)");
+                                           ": está en uso por otro programa.\nCiérrelo en el "
+                                           "programa que lo tenga abierto y vuelva a "
+                                           "intentarlo.");
     }
   }
   const Snapshot expected = {{"resultado.xml", kWindows ? "anterior" : "nuevo"}};

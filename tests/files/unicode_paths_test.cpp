@@ -82,7 +82,7 @@ TEST_F(UnicodePathsTest, MessagesShowThePathWithEveryCharacter) {
     fs_.ReadAll(PathIn(dir_, kFile));
     ADD_FAILURE() << "read a missing file";
   } catch (const FileError& e) {
-    EXPECT_EQ(std::string(e.what()), "No se pudo abrir " + shown + ": no existe");
+    EXPECT_EQ(e.message(), "No se pudo abrir " + shown + ": no existe.");
   }
 }
 

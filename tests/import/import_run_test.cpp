@@ -86,6 +86,12 @@ class ImportRunTest : public ::testing::Test {
     } catch (const Error& e) {
       EXPECT_EQ(testing::ReadFile(result_), "earlier result");
       EXPECT_EQ(testing::CountTemporaries(docs_.path()), 0);
+      // What happened, that no result was written, then what to do.
+      EXPECT_EQ(std::string(e.what()), e.message() +
+                                           "\nNo se ha escrito el documento de resultado; si "
+                                           "había uno de antes, sigue como estaba.\n" +
+                                           e.advice());
+      EXPECT_FALSE(e.advice().empty()) << e.what();
       return e.what();
     }
     return "";
@@ -122,19 +128,22 @@ TEST_F(ImportRunTest, EverySlotInTheManagementSystemsKeys) {
   EXPECT_EQ(per_teacher, (std::vector<std::string>{"MGAR 4", "L'FO 1", "NADA 0"}));
   const std::string text = DescribeImport(report, Detail::kFull);
   for (const char* line : {
-           "5 tramos escritos para 3 profesores\n",
-           "AVISO: filas de SOLUC con DIA 0 o vacío: 2 filas que no llegan al resultado (2, 3)\n"
-           "       códigos: MGAR\n",
-           "AVISO: filas de SOLUC cuyo profesor (PROF) no está en PROFT: 1 fila que no llega al "
-           "resultado (8)\n       códigos: OTRO\n",
-           "AVISO: tramos con una materia y grupo que no están en ASIGT ni en ASIGNOMT: 2 tramos "
-           "escritos sin materia ni actividad (6, 7)\n       códigos: XXXX/ZZZZ, Mate/1ESO\n",
-           "AVISO: tramos con un día y hora que no están en DIASHORAST: 2 tramos escritos sin día "
-           "ni periodo (5, 6)\n       códigos: día 1 hora 2, día 7 hora 7\n",
-           "AVISO: tramos con un aula que no está en AULAT: 2 tramos escritos sin aula (6, 7)\n"
-           "       códigos: NADA, aula\n",
-           "AVISO: tramos con un grupo que no está en GRUPOST: 1 tramo escrito sin grupo (6)\n"
-           "       códigos: ZZZZ\n",
+           "5 sesiones escritas para 3 profesores\n",
+           "  MGAR: 4 sesiones\n",
+           "AVISO: filas de SOLUC con DIA 0 o vacío: 2 filas pasadas por alto (filas de SOLUC 2, "
+           "3)\n       códigos: MGAR\n",
+           "AVISO: filas de SOLUC cuyo profesor (PROF) no está en PROFT: 1 fila pasada por alto "
+           "(fila de SOLUC 8)\n       códigos: OTRO\n",
+           "AVISO: sesiones con una materia y grupo que no están en ASIGT ni en ASIGNOMT: 2 "
+           "sesiones escritas sin materia ni actividad (filas de SOLUC 6, 7)\n"
+           "       códigos: XXXX/ZZZZ, Mate/1ESO\n",
+           "AVISO: sesiones con un día y hora que no están en DIASHORAST: 2 sesiones escritas sin "
+           "día ni tramo horario (filas de SOLUC 5, 6)\n       códigos: día 1 hora 2, día 7 hora "
+           "7\n",
+           "AVISO: sesiones con un aula que no está en AULAT: 2 sesiones escritas sin aula (filas "
+           "de SOLUC 6, 7)\n       códigos: NADA, aula\n",
+           "AVISO: sesiones con un grupo que no está en GRUPOST: 1 sesión escrita sin grupo (fila "
+           "de SOLUC 6)\n       códigos: ZZZZ\n",
        }) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
   }
@@ -230,14 +239,15 @@ TEST_F(ImportRunTest, FailuresWriteNoResultAndKeepTheEarlierOne) {
     const char* what;
     std::function<void()> arrange;
     const char* message_part;
+    const char* advice_part;  // the solved timetable is Vestrano's, the rest the export's
   } cases[] = {
-      {"missing SOLUC", [] {}, "SOLUC"},
+      {"missing SOLUC", [] {}, "SOLUC", "resuélvalo en Vestrano"},
       {"missing CURSOST",
        [this] {
          Soluc({});
          std::filesystem::remove(tables_ / "CURSOST.DBF");
        },
-       "CURSOST"},
+       "CURSOST", "Exporte primero el documento de Brivo"},
       {"SOLUC without HORA",
        [this] {
          static constexpr FieldDef kFields[] = {{"PROF", FieldKind::kText, 4},
@@ -248,25 +258,25 @@ TEST_F(ImportRunTest, FailuresWriteNoResultAndKeepTheEarlierOne) {
          WriteTable(tables_.path(), TableDef{"SOLUC", kFields},
                     {{"MGAR", "1", "MATE", "1ESO", "AULA"}});
        },
-       "HORA"},
+       "HORA", "vuelva a resolver el horario en Vestrano"},
       {"non-numeric DIA",
        [this] {
          WriteTable(tables_.path(), kSolucWithTextDay,
                     {{"MGAR", "L", "1", "MATE", "1ESO", "AULA"}});
        },
-       "DIA"},
+       "DIA", "vuelva a resolver el horario en Vestrano"},
       {"document without SALIDAS",
        [this] {
          Soluc({});
          testing::WriteFile(document_, "<SERVICIO><OTRO/></SERVICIO>");
        },
-       "SALIDAS"},
+       "SALIDAS", "Elija el documento que Brivo preparó para Vestrano"},
       {"document not well-formed",
        [this] {
          Soluc({});
          testing::WriteFile(document_, "<SERVICIO>");
        },
-       "horario.xml"},
+       "horario.xml", "vuelva a obtenerlo de Brivo"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(tables_ / "SOLUC.DBF");
@@ -275,6 +285,7 @@ TEST_F(ImportRunTest, FailuresWriteNoResultAndKeepTheEarlierOne) {
     c.arrange();
     const std::string message = ExpectFailure();
     EXPECT_NE(message.find(c.message_part), std::string::npos) << c.what << ": " << message;
+    EXPECT_NE(message.find(c.advice_part), std::string::npos) << c.what << ": " << message;
   }
 }
 

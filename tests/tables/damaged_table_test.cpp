@@ -6,6 +6,7 @@
 
 #include "files/path_text.h"
 #include "tables/table.h"
+#include "tables/table_advice.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tables/dbf_bytes.h"
 #include "text/error.h"
@@ -90,6 +91,9 @@ TEST(DamagedTableTest, EachDamageIsAClearError) {
           "La tabla SOLUC («" + PathToUtf8(dir / "SOLUC.DBF") + "») está dañada: ";
       EXPECT_EQ(message.substr(0, prefix.size()), prefix) << c.what;
       EXPECT_NE(message.find(c.reason, prefix.size()), std::string::npos)
+          << c.what << ": " << message;
+      // Then what to do: SOLUC is Vestrano's to write again.
+      EXPECT_TRUE(message.ends_with(".\n" + TableAdvice("SOLUC", TableTrouble::kUnreadable)))
           << c.what << ": " << message;
     }
   }

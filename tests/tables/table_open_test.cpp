@@ -2,8 +2,6 @@
 // holds, and the lock that an open table keeps until it is closed.
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <functional>
 
 #include "files/path_text.h"
@@ -30,17 +28,35 @@ std::string OpenError(const Path& dir, std::string_view name) {
   return "(opened)";
 }
 
+// A missing table is named with what to do, which depends on whose table it
+// is: the solved timetable is Vestrano's, the other tables the export's.
 TEST(TableOpenTest, AMissingTableOrDirectoryIsNamed) {
   TempDir dir;
-  EXPECT_EQ(OpenError(dir.path(), "SOLUC"),
-            "No existe la tabla SOLUC en «" + PathToUtf8(dir.path()) + "»");
+  const std::string in_dir = " en «" + PathToUtf8(dir.path()) + "».";
+  const struct {
+    const char* table;
+    const char* advice;
+  } cases[] = {
+      {"SOLUC",
+       "Vestrano escribe SOLUC al resolver el horario: resuélvalo en Vestrano y vuelva a "
+       "importar."},
+      {"PROFT",
+       "Exporte primero el documento de Brivo (la exportación escribe las siete tablas que lee "
+       "la importación) y vuelva a importar."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(OpenError(dir.path(), c.table),
+              "No existe la tabla " + std::string(c.table) + in_dir + "\n" + c.advice);
+  }
   testing::WriteFile(dir / "SOLUC.MDX", "");
   testing::WriteFile(dir / "SOLUCX.DBF", SmallTable());
   EXPECT_EQ(OpenError(dir.path(), "SOLUC"),
-            "No existe la tabla SOLUC en «" + PathToUtf8(dir.path()) + "»");
+            "No existe la tabla SOLUC" + in_dir + "\n" + cases[0].advice);
   const Path missing = dir / "nada";
-  EXPECT_EQ(OpenError(missing, "SOLUC"),
-            "No existe la tabla SOLUC: no existe la carpeta «" + PathToUtf8(missing) + "»");
+  const std::string no_folder = OpenError(missing, "SOLUC");
+  EXPECT_TRUE(no_folder.starts_with("No existe la tabla SOLUC: no existe la carpeta «" +
+                                    PathToUtf8(missing) + "».\n"))
+      << no_folder;
 }
 
 TEST(TableOpenTest, ATableHeldByAnotherProgramDoesNotOpen) {
@@ -51,14 +67,14 @@ TEST(TableOpenTest, ATableHeldByAnotherProgramDoesNotOpen) {
     EXPECT_THROW(Table::Open(RealFileSystem(), dir.path(), "SOLUC"), FileBusyError);
     EXPECT_EQ(OpenError(dir.path(), "SOLUC"),
               "La tabla SOLUC («" + PathToUtf8(dir / "soluc.dbf") +
-                  "») está en uso por otro programa: cierre Vestrano, o el programa que la tenga "
-                  "abierta, y vuelva a intentarlo");
+                  "») está en uso por otro programa.\nCierre Vestrano, o el programa que la "
+                  "tenga abierta, y vuelva a intentarlo.");
   }
   EXPECT_EQ(Table::Open(RealFileSystem(), dir.path(), "SOLUC").RowCount(), 1u);
 }
 
 // Each failure is told once: what could not be done, the table and its file,
-// and the system's cause.
+// and the system's cause; then what to do about that cause.
 TEST(TableOpenTest, AFailureToFindOrOpenATableSaysSoOnce) {
   TempDir dir;
   testing::WriteFile(dir / "soluc.dbf", SmallTable());
@@ -66,9 +82,9 @@ TEST(TableOpenTest, AFailureToFindOrOpenATableSaysSoOnce) {
     int fail_at;  // the operation that fails: the listing, then the hold
     std::string message;
   } cases[] = {
-      {1, "No se pudo leer la carpeta «" + PathToUtf8(dir.path()) + "»: " + std::strerror(EIO)},
+      {1, "No se pudo leer la carpeta «" + PathToUtf8(dir.path()) + "»: error de entrada/salida."},
       {2, "No se pudo abrir la tabla SOLUC («" + PathToUtf8(dir / "soluc.dbf") +
-              "»): " + std::strerror(EIO)},
+              "»): error de entrada/salida."},
   };
   for (const auto& c : cases) {
     testing::FailAt fail(c.fail_at);
@@ -77,7 +93,8 @@ TEST(TableOpenTest, AFailureToFindOrOpenATableSaysSoOnce) {
       Table::Open(fs, dir.path(), "SOLUC");
       ADD_FAILURE() << "opened";
     } catch (const FileError& error) {
-      EXPECT_EQ(std::string(error.what()), c.message);
+      EXPECT_EQ(error.message(), c.message);
+      EXPECT_EQ(error.advice(), AdviceFor(FileProblem::kInputOutput));
     }
   }
 }

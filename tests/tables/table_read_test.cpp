@@ -6,6 +6,7 @@
 
 #include "tables/field_value.h"
 #include "tables/table.h"
+#include "tables/table_advice.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tables/dbf_bytes.h"
 #include "text/error.h"
@@ -198,7 +199,9 @@ TEST(TableReadTest, FindsTheFileAndFieldsWithoutRegardToCase) {
   EXPECT_EQ(table.Field("PROF"), 0u);
   EXPECT_EQ(table.Field("dia"), 1u);
   EXPECT_EQ(table.FindField("HORA"), std::nullopt);
-  EXPECT_EQ(Message([&] { table.Field("HORA"); }), "La tabla SOLUC no tiene el campo HORA");
+  EXPECT_EQ(Message([&] { table.Field("HORA"); }),
+            "La tabla SOLUC (" + ShowPath(dir / "soluc.dbf") + ") no tiene el campo HORA.\n" +
+                TableAdvice("SOLUC", TableTrouble::kUnreadable));
 }
 
 TEST(TableReadTest, IntegerConversionErrorsNameTableFieldAndRow) {
@@ -214,28 +217,33 @@ TEST(TableReadTest, IntegerConversionErrorsNameTableFieldAndRow) {
   EXPECT_EQ(table.Integer(1, 0), 31);  // the toolkit's hexadecimal form
   EXPECT_EQ(table.Integer(0, 1), 1);
   EXPECT_EQ(table.Integer(0, 2), 2147483647);
+  // The conversion's own text stands alone on the first line; where it comes
+  // from follows, then what to do about the solved timetable.
   struct Case {
     std::size_t row, field;
-    const char* message;
+    const char* refusal;
+    const char* where;
   };
   const Case cases[] = {
-      {2, 0, "Tabla SOLUC, campo A, fila 3: 'abc' no es un valor entero válido"},
-      {3, 0, "Tabla SOLUC, campo A, fila 4: '12a' no es un valor entero válido"},
-      {1, 1, "Tabla SOLUC, campo B, fila 2: '1.5' no es un valor entero válido"},
-      {1, 2, "Tabla SOLUC, campo C, fila 2: '-2147483649' no es un valor entero válido"},
-      {2, 1, ""},  // empty number: 0, no error
+      {2, 0, "'abc' no es un valor entero válido", "fila 3, campo A"},
+      {3, 0, "'12a' no es un valor entero válido", "fila 4, campo A"},
+      {1, 1, "'1.5' no es un valor entero válido", "fila 2, campo B"},
+      {1, 2, "'-2147483649' no es un valor entero válido", "fila 2, campo C"},
+      {2, 1, "", ""},  // empty number: 0, no error
   };
   for (const Case& c : cases) {
-    if (*c.message == '\0') {
+    if (*c.refusal == '\0') {
       EXPECT_EQ(table.Integer(c.row, c.field), 0);
       continue;
     }
     EXPECT_THROW(table.Integer(c.row, c.field), ConversionError);
-    EXPECT_EQ(Message([&] { table.Integer(c.row, c.field); }), c.message);
+    EXPECT_EQ(Message([&] { table.Integer(c.row, c.field); }),
+              std::string(c.refusal) + "\nEn la tabla SOLUC (" + ShowPath(dir / "SOLUC.DBF") +
+                  "), " + c.where + ".\n" + TableAdvice("SOLUC", TableTrouble::kUnreadable));
   }
   // A number field that holds no number is damage, reported where it is read.
   const std::string damaged = Message([&] { table.Text(3, 1); });
-  EXPECT_NE(damaged.find("está dañada: el campo B de la fila 4 no contiene un número válido"),
+  EXPECT_NE(damaged.find("está dañada: el campo B de la fila 4 no contiene un número válido."),
             std::string::npos)
       << damaged;
 }

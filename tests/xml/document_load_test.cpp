@@ -2,11 +2,15 @@
 // reason and the line and column.
 #include <gtest/gtest.h>
 
+#include <expat.h>
+
+#include <set>
 #include <string>
 
 #include "tests/xml/xml_files.h"
 #include "text/error.h"
 #include "xml/document.h"
+#include "xml/parse_reasons.h"
 #include "xml/source_list.h"
 
 namespace tvb::xml {
@@ -158,16 +162,54 @@ TEST(DocumentLoad, FailureNamesReasonLineAndColumn) {
   }
 }
 
+// The whole message: the reason in Spanish, with line and column, then what to
+// do about a document that is not well-formed.
 TEST(DocumentLoad, WholeMessageOfAParseError) {
   TempDir dir;
   try {
     LoadBytes(dir, "<SERVICIO>\n<SALIDAS>\n  </SALIDA>", "a.xml");
     FAIL() << "loaded";
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "No se pudo cargar el documento «" + (dir / "a.xml").string() +
-                                         "»: etiqueta de cierre que no corresponde (línea 3, "
-                                         "columna 5)");
+    EXPECT_EQ(std::string(e.what()),
+              "No se pudo cargar el documento «" + (dir / "a.xml").string() +
+                  "»: etiqueta de cierre que no corresponde (línea 3, columna 5).\n"
+                  "El archivo no es un documento XML válido: vuelva a obtenerlo de Brivo, sin "
+                  "abrirlo ni guardarlo antes con otro programa, y vuelva a intentarlo.");
   }
+}
+
+// Every error the parser can give has its own Spanish wording, never the
+// parser's English, and those that a document causes send the user back to
+// Brivo; the others are the tool's or the machine's.
+TEST(DocumentLoad, EveryParserErrorIsToldInSpanish) {
+  std::set<std::string> reasons;
+  int codes = 0;
+  for (int code = 1; code < 100; ++code) {
+    const XML_LChar* english = XML_ErrorString(static_cast<XML_Error>(code));
+    if (english == nullptr) continue;
+    ++codes;
+    SCOPED_TRACE(english);
+    const ParseFailure failure = ExpatError(code);
+    EXPECT_FALSE(failure.reason.empty());
+    EXPECT_NE(failure.reason, english);
+    EXPECT_EQ(failure.reason.find("error del analizador XML número"), std::string::npos)
+        << "code " << code << " is missing from the table";
+    reasons.insert(failure.reason);
+  }
+  EXPECT_GE(codes, 43);  // every code up to the entity amplification limit of expat 2.4
+  EXPECT_EQ(reasons.size(), static_cast<std::size_t>(codes)) << "two codes share a wording";
+  const struct {
+    XML_Error code;
+    LoadFault fault;
+  } faults[] = {
+      {XML_ERROR_TAG_MISMATCH, LoadFault::kDocument},
+      {XML_ERROR_UNDEFINED_ENTITY, LoadFault::kDocument},
+      {XML_ERROR_NO_MEMORY, LoadFault::kMemory},
+      {XML_ERROR_UNEXPECTED_STATE, LoadFault::kTool},
+      {XML_ERROR_SUSPENDED, LoadFault::kTool},
+  };
+  for (const auto& f : faults) EXPECT_EQ(ExpatError(f.code).fault, f.fault) << f.code;
+  EXPECT_EQ(ExpatError(1000).reason, "error del analizador XML número 1000");
 }
 
 TEST(DocumentLoad, UnreadableFileIsAnErrorNamingIt) {

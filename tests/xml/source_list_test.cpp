@@ -170,7 +170,8 @@ TEST(SourceList, MissingPositionNamesListRecordAndPosition) {
     } catch (const Error& e) {
       EXPECT_STREQ(e.what(),
                    "Al registro 3 de la lista MATERIAS le falta el valor 5 (minutos semanales): "
-                   "tiene 3 valores");
+                   "tiene 3 valores.\nComplete ese registro en Brivo, vuelva a obtener el "
+                   "documento y vuelva a exportar.");
     }
   }
 }

@@ -120,7 +120,7 @@ TEST(StreamedSave, RootWithoutSalidasIsAnErrorNamingTheFile) {
   } catch (const Error& e) {
     EXPECT_EQ(std::string(e.what()), "El elemento raíz «SERVICIO» del documento «" +
                                          (dir / "a.xml").string() +
-                                         "» no tiene ningún elemento «SALIDAS»");
+                                         "» no tiene ningún elemento «SALIDAS».");
   }
 }
 

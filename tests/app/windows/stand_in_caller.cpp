@@ -560,7 +560,7 @@ void play(Checks& checks, const Setup& setup, Scenario scenario) {
       break;
     case Scenario::kImport:
       if (!choose_file(checks, dialog, setup.document)) return;
-      if (!answer_message_box(checks, tool.id(), L"Proceso finalizado", L"tramos")) return;
+      if (!answer_message_box(checks, tool.id(), L"Proceso finalizado", L"sesiones")) return;
       placement.finish(checks);
       if (ends_by_itself(checks, tool)) check_result_code(checks, setup, "1");
       checks.expect(fs::is_regular_file(setup.result()),
