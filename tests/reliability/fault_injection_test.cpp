@@ -48,17 +48,24 @@ Walk WalkFaults(const RunOn& run, const std::vector<Path>& dirs) {
     Restore(dirs, before);
     FailAt fail(n);
     HookedFileSystem fs(std::ref(fail));
+    std::string message;
     try {
       run(fs);
       ADD_FAILURE() << "fault " << n << ": the run succeeded";
     } catch (const Error& e) {
       // The cause, and the table or file the user knows: never a temporary.
-      const std::string message = e.what();
+      message = e.what();
       EXPECT_NE(message.find(fail.cause()), std::string::npos) << "fault " << n << ": " << message;
       EXPECT_EQ(message.find(kTemporarySuffix), std::string::npos)
           << "fault " << n << ": " << message;
+      // What the run left as it was, and what to do about the cause.
+      EXPECT_TRUE(e.outcome_told()) << "fault " << n << ": " << message;
+      EXPECT_FALSE(e.advice().empty()) << "fault " << n << ": " << message;
     }
     const bool unchanged = TakeSnapshots(dirs) == before;
+    // The message says the tables may be half changed exactly when they are.
+    EXPECT_EQ(message.find("a medio cambiar") == std::string::npos, unchanged)
+        << "fault " << n << ": " << message;
     EXPECT_TRUE(unchanged) << "fault " << n << " (" << fail.injected() << ") changed a directory";
     walk.survived += unchanged;
   }

@@ -80,9 +80,14 @@ TEST(JournalTest, AForeignJournalIsAnErrorThatChangesNothing) {
         }
         ADD_FAILURE() << "the run followed the journal";
       } catch (const Error& e) {
-        EXPECT_NE(std::string(e.what()).find(ShowPath(sets.tables() / kJournalName)),
-                  std::string::npos)
+        EXPECT_NE(e.message().find(ShowPath(sets.tables() / kJournalName)), std::string::npos)
             << e.what();
+        // The secretary is not asked whose file it is, nor to remove it: she is
+        // told whom to tell and what to send.
+        EXPECT_EQ(e.advice(),
+                  "Avise al responsable de informática y envíele ese archivo. Mientras siga en "
+                  "la carpeta, no se puede exportar, importar ni deshacer.");
+        EXPECT_TRUE(e.outcome_told()) << e.what();
       }
       EXPECT_EQ(testing::TakeSnapshot(sets.tables()), before);
     }
