@@ -70,8 +70,7 @@ TEST(FileSystemTest, FailuresNameThePathAndTheCause) {
        FileProblem::kExists},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ErrorOf(c.operation), c.message + "\n" + std::string(AdviceFor(c.problem)))
-        << c.what;
+    EXPECT_EQ(ErrorOf(c.operation), c.message + "\n" + std::string(AdviceFor(c.problem))) << c.what;
   }
   // Opening a folder fails on Windows, reading it on POSIX: either way it is named.
   const std::string folder = ErrorOf([&] { fs.ReadAll(dir / "carpeta"); });
@@ -265,7 +264,8 @@ TEST(FileSystemTest, AnAtomicFileThatFailsNamesTheFileNotItsTemporary) {
       break;  // fewer points than n
     } catch (const FileError& error) {
       ++points;
-      EXPECT_EQ(error.message(), "No se pudo guardar " + ShowPath(target) + ": " + fail.cause() + ".");
+      EXPECT_EQ(error.message(),
+                "No se pudo guardar " + ShowPath(target) + ": " + fail.cause() + ".");
       EXPECT_FALSE(error.advice().empty());
     }
     EXPECT_EQ(testing::TakeSnapshot(dir.path()), (testing::Snapshot{{"Vestrano.ini", "anterior"}}));

@@ -46,8 +46,8 @@ TEST(OddFilesTest, NothingButARegularFileIsReadOrHeld) {
     TempDir dir;
     const Path path = dir / "soluc.dbf";
     odd.make(path);
-    const std::string refused = "No se pudo abrir " + ShowPath(path) + ": " + odd.cause + ".\n" +
-                                std::string(kRename);
+    const std::string refused =
+        "No se pudo abrir " + ShowPath(path) + ": " + odd.cause + ".\n" + std::string(kRename);
     EXPECT_FALSE(fs.Exists(path));
     EXPECT_FALSE(fs.IsHeld(path));
     EXPECT_EQ(ErrorOf<NotARegularFileError>([&] { fs.ReadAll(path); }), refused);

@@ -1,8 +1,7 @@
 // Loading documents: the encodings read, and the errors that name the file, the
 // reason and the line and column.
-#include <gtest/gtest.h>
-
 #include <expat.h>
+#include <gtest/gtest.h>
 
 #include <set>
 #include <string>
