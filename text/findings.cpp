@@ -38,4 +38,10 @@ std::string DescribeFindings(const Findings& findings) {
   return text;
 }
 
+std::size_t TotalCount(const Findings& findings) {
+  std::size_t total = 0;
+  for (const Finding& finding : findings.all()) total += finding.count;
+  return total;
+}
+
 }  // namespace tvb

@@ -34,6 +34,7 @@ class FakeView final : public MainFormView {
   int dialogs_opened = 0;
   std::vector<std::string> messages;
   std::vector<std::string> details;  // offered with each message
+  std::vector<RunMessage> boxes;     // each message whole
   std::vector<std::string> errors;
   bool busy = false;
   int busy_runs = 0;
@@ -56,9 +57,10 @@ class FakeView final : public MainFormView {
     answers.pop_front();
     return answer;
   }
-  void ShowMessage(const std::string& text, const std::string& offered) override {
-    details.push_back(offered);
-    Tell(messages, text);
+  void ShowMessage(const RunMessage& message) override {
+    details.push_back(message.details);
+    boxes.push_back(message);
+    Tell(messages, message.text);
   }
   void ShowError(const std::string& text) override { Tell(errors, text); }
   void SetBusy(bool on) override {
