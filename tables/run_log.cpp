@@ -15,9 +15,11 @@ std::string Normalised(std::string_view bytes) {
   if (bytes.starts_with(kUtf8Mark)) bytes.remove_prefix(kUtf8Mark.size());
   std::string text;
   text.reserve(bytes.size());
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-    text += bytes[i];
+  for (std::size_t from = 0; from < bytes.size();) {
+    std::size_t cr = bytes.find("\r\n", from);
+    if (cr == std::string_view::npos) cr = bytes.size();
+    text.append(bytes.substr(from, cr - from));
+    from = cr + 1;  // the "\n" starts the next part
   }
   return text;
 }
