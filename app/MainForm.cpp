@@ -2,9 +2,12 @@
 
 #include "app/ini_file.h"
 #include "export/export_run.h"
+#include "files/text_file.h"
 #include "import/import_run.h"
+#include "tables/run_log.h"
 #include "text/ansi.h"
 #include "text/str_to_int.h"
+#include "text/version.h"
 
 namespace tvb::app {
 namespace {
@@ -73,20 +76,22 @@ void TMForm::FormClose() {
 }
 
 void TMForm::BExportarClick() {
-  Run([](FileSystem& fs, const Path& document, const Path& tables) {
-    const ExportReport report = ExportarDocumento(fs, document, tables);
-    return RunOutcome{report.document, DescribeExport(report, Detail::kSummary)};
+  Run("exportar", [](FileSystem& fs, const Path& document, const Path& tables) {
+    ExportReport report = ExportarDocumento(fs, document, tables);
+    return RunOutcome{std::move(report.document), DescribeExport(report, Detail::kSummary),
+                      DescribeExport(report, Detail::kFull), WarningCount(report)};
   });
 }
 
 void TMForm::BImportarClick() {
-  Run([](FileSystem& fs, const Path& document, const Path& tables) {
-    const ImportReport report = ImportarDocumento(fs, document, tables);
-    return RunOutcome{report.document, DescribeImport(report, Detail::kSummary)};
+  Run("importar", [](FileSystem& fs, const Path& document, const Path& tables) {
+    ImportReport report = ImportarDocumento(fs, document, tables);
+    return RunOutcome{std::move(report.document), DescribeImport(report, Detail::kSummary),
+                      DescribeImport(report, Detail::kFull), WarningCount(report)};
   });
 }
 
-void TMForm::Run(RunFunction run) {
+void TMForm::Run(const char* mode, RunFunction run) {
   if (closed_) return;
   std::optional<Path> chosen;
   try {
@@ -96,36 +101,97 @@ void TMForm::Run(RunFunction run) {
     return;
   }
   if (closed_) return;  // the parent window went away while the dialog was open
-  if (!chosen) return NoFile();
+  if (!chosen) return NoFile(mode, {});
   vars_.ArchivoXML = std::move(*chosen);
-  std::string report;
+  RunOutcome outcome;
   try {
     const Busy hourglass(view_);
-    RunOutcome outcome = run(RealFileSystem(), vars_.ArchivoXML, launch_.tables);
-    vars_.DocXML = std::move(outcome.document);
-    report = std::move(outcome.report);
+    outcome = run(RealFileSystem(), vars_.ArchivoXML, launch_.tables);
   } catch (const MissingFileError&) {
-    return NoFile();
+    return NoFile(mode, vars_.ArchivoXML);
+  } catch (const Error& error) {
+    return Failed(mode, error.what());
   } catch (const std::exception& error) {
-    vars_.DocXML.reset();
-    view_.ShowError(error.what());
-    return;
+    return Failed(mode, InternalErrorMessage(error.what(), ShowPath(launch_.tables)));
   }
+  vars_.DocXML = std::move(outcome.document);
   vars_.ResultadoProceso = kResultDone;
-  Finish("Proceso finalizado", report);
+
+  RunMessage message;
+  message.text = "Proceso finalizado";
+  if (outcome.warnings > 0) {
+    message.note = WarningsNote(outcome.warnings);
+    message.icon = RunMessage::Icon::kWarning;
+  }
+  const std::string outcome_words =
+      outcome.warnings > 0
+          ? message.text + " (" + CountOf(outcome.warnings, "aviso", "avisos") + ")"
+          : message.text;
+  message.details = std::move(outcome.summary);
+  if (const auto unrecorded = Record(mode, vars_.ArchivoXML, outcome_words, outcome.full)) {
+    message.details += "AVISO: " + *unrecorded + "\n";
+  }
+  message.report_name = std::string("Informe de ") +
+                        (std::string_view(mode) == "exportar" ? "exportación" : "importación") +
+                        ".txt";
+  message.report_folder = vars_.ArchivoXML.parent_path();
+  message.save_report = [full = std::move(outcome.full)](const Path& target) {
+    try {
+      WriteTextFileForPeople(RealFileSystem(), target, full + "Proceso finalizado\n");
+    } catch (const FileError& error) {
+      throw Error(
+          "No se pudo guardar el informe " + ShowPath(target) + ": " + error.cause() +
+          "\nElija otra carpeta o deje el nombre libre y vuelva a pulsar «Guardar informe…».");
+    }
+  };
+  Finish(std::move(message));
 }
 
 // The run found no file, or was given none.
-void TMForm::NoFile() {
+void TMForm::NoFile(const char* mode, const Path& named) {
   if (Launched()) vars_.ResultadoProceso = kResultFileMissing;
-  Finish(MissingFileError().what(), {});
+  RunMessage message;
+  message.text = MissingFileError().what();
+  message.note = Launched()
+                     ? "No se eligió ningún documento, o el nombre escrito no existe. Nada ha "
+                       "cambiado: vuelva a empezar desde Vestrano y elija un documento que exista."
+                     : "No se eligió ningún documento, o el nombre escrito no existe. Nada ha "
+                       "cambiado: vuelva a pulsar «Aceptar» y elija un documento que exista.";
+  message.icon = RunMessage::Icon::kWarning;
+  Record(mode, named, message.text, {});
+  Finish(std::move(message));
+}
+
+// The run ended by an error: recorded, shown, and the window stays with the
+// normal cursor and the code as it was. Launched, the person is told the way
+// back to the timetabling program.
+void TMForm::Failed(const char* mode, const std::string& message) {
+  vars_.DocXML.reset();
+  Record(mode, vars_.ArchivoXML, message, {});
+  view_.ShowError(Launched() ? message + "\nPulse «Salir» para volver a Vestrano." : message);
+}
+
+std::optional<std::string> TMForm::Record(const char* mode, const Path& document,
+                                          const std::string& outcome, const std::string& report) {
+  RunLogEntry entry;
+  entry.when = RunLogTimeNow();
+  entry.program = std::string("TransVestranoBrivo ") + kVersion;
+  entry.mode = mode;
+  if (!document.empty()) entry.document = ShowPath(document);
+  entry.outcome = outcome;
+  entry.report = report;
+  return AppendRunLog(RealFileSystem(), launch_.tables, entry);
 }
 
 // The code is set before the message, so that a window closed while the message
 // is up still leaves the run's code.
-void TMForm::Finish(const std::string& message, const std::string& details) {
-  view_.ShowMessage(message, details);
+void TMForm::Finish(RunMessage message) {
+  view_.ShowMessage(message);
   if (Launched() && !closed_) view_.Close();
+}
+
+std::string WarningsNote(std::size_t warnings) {
+  return CountOf(warnings, "aviso", "avisos") + ": pulse «Mostrar detalles»";
 }
 
 }  // namespace tvb::app

@@ -25,7 +25,11 @@
 // normal cursor back, the window open and the code as it was. The box
 // "Proceso finalizado" offers the run's report as its details: the rows of each
 // table and what was passed over (export), or the result file and the slots per
-// teacher (import), as the command line prints them.
+// teacher (import), as the command line prints them; with warnings in it, the
+// box shows the warning icon and their count, and "Guardar informe…" keeps the
+// whole report. An error the tool did not foresee is told in Spanish as an
+// internal error, with its technical words after it. Every run, whatever its
+// end, leaves its entry in the record of runs (tables/run_log.h).
 //
 // The module-wide variables ArchivoXML, DocXML, ModoLlamada and ResultadoProceso
 // are members of the window (MainFormVariables), not file-scope variables: the
@@ -34,8 +38,10 @@
 // code lists live inside one export run.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,17 +95,23 @@ class TMForm {
   void BImportarClick();
 
  private:
-  // What a completed run leaves: its document, and its report for the person.
+  // What a completed run leaves: its document, and its report for the person,
+  // as the box shows it and whole, with the count of warnings in it.
   struct RunOutcome {
     std::shared_ptr<const xml::Document> document;
-    std::string report;
+    std::string summary;
+    std::string full;
+    std::size_t warnings = 0;
   };
   using RunFunction = RunOutcome (*)(FileSystem&, const Path&, const Path&);
 
   void FormCreate();
-  void Run(RunFunction run);
-  void NoFile();
-  void Finish(const std::string& message, const std::string& details);
+  void Run(const char* mode, RunFunction run);
+  void NoFile(const char* mode, const Path& named);
+  void Failed(const char* mode, const std::string& message);
+  void Finish(RunMessage message);
+  std::optional<std::string> Record(const char* mode, const Path& document,
+                                    const std::string& outcome, const std::string& report);
   bool Launched() const { return vars_.ModoLlamada == kLaunchedMode; }
 
   Launch launch_;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "app/run_message.h"
 #include "files/file_system.h"
 #include "text/error.h"
 
@@ -41,10 +42,11 @@ class MainFormView {
   // the dialog cannot open; the run then ends as by any other error.
   virtual std::optional<Path> PickFile() = 0;
 
-  // A plain modal message box without icon and with the one button "Aceptar".
-  // Non-empty `details` (the run's report, lines ended by "\n") are offered
-  // under the text, hidden until the person asks to see them.
-  virtual void ShowMessage(const std::string& text, const std::string& details) = 0;
+  // The modal box that ends a run (app/run_message.h): its icon, the system's
+  // own text with the tool's note on a line of its own, the one button
+  // "Aceptar"; the report behind "Mostrar detalles", and "Guardar informe…"
+  // (a save dialog, then message.save_report) where there is a report to keep.
+  virtual void ShowMessage(const RunMessage& message) = 0;
 
   // The standard error box: an error icon, the one button "Aceptar".
   virtual void ShowError(const std::string& text) = 0;

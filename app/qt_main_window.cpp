@@ -121,8 +121,10 @@ void QtMainWindow::SetUpWindow() {
   setTabOrder(&BExportar, &BImportar);
 }
 
-void QtMainWindow::ShowMessage(const std::string& text, const std::string& details) {
-  dialogs_.ShowMessage(*this, QString::fromStdString(text), QString::fromStdString(details));
+void QtMainWindow::ShowMessage(const RunMessage& message) {
+  const std::string text = message.note.empty() ? message.text : message.text + "\n" + message.note;
+  dialogs_.ShowMessage(*this, QString::fromStdString(text),
+                       QString::fromStdString(message.details));
 }
 
 void QtMainWindow::ShowError(const std::string& text) {

@@ -27,7 +27,7 @@ class QtMainWindow final : public QWidget, public MainFormView {
   void Connect(TMForm* form) override { form_ = form; }
   void Embed(std::uintptr_t parent) override { embedder_.Embed(*this, parent); }
   std::optional<Path> PickFile() override { return dialogs_.PickFile(*this); }
-  void ShowMessage(const std::string& text, const std::string& details) override;
+  void ShowMessage(const RunMessage& message) override;
   void ShowError(const std::string& text) override;
   void SetBusy(bool busy) override;
   void Close() override { close(); }

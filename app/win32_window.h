@@ -40,8 +40,10 @@ class Win32MainWindow final : public MainFormView {
   void Connect(TMForm* form) override { form_ = form; }
   void Embed(std::uintptr_t parent) override;
   std::optional<Path> PickFile() override { return dialogs_.PickFile(Owner()); }
-  void ShowMessage(const std::string& text, const std::string& details) override {
-    dialogs_.ShowMessage(Owner(), text, details);
+  void ShowMessage(const RunMessage& message) override {
+    dialogs_.ShowMessage(Owner(),
+                         message.note.empty() ? message.text : message.text + "\n" + message.note,
+                         message.details);
   }
   void ShowError(const std::string& text) override { dialogs_.ShowError(Owner(), text); }
   void SetBusy(bool busy) override;

@@ -19,9 +19,12 @@
 #include "files/console.h"
 #include "files/file_system.h"
 #include "files/path_text.h"
+#include "files/text_file.h"
 #include "import/import_run.h"
+#include "tables/run_log.h"
 #include "tables/table_directory.h"
 #include "text/ansi.h"
+#include "text/version.h"
 
 namespace {
 
@@ -61,34 +64,65 @@ int BadUsage(const std::string& why) {
   return kBadUsage;
 }
 
-// The report of the run: on screen in summary, whole in the report file (made
-// only when one is asked for: a large school's runs list thousands of codes).
+// The report of the run: on screen in summary; whole in the record of runs and
+// in the report file.
 struct Report {
   std::string summary;
   std::string full;
+  std::size_t warnings = 0;
 };
 
 template <typename RunReport, typename Describe>
-Report ReportOf(const RunReport& report, Describe describe, bool full) {
-  return {describe(report, tvb::Detail::kSummary),
-          full ? describe(report, tvb::Detail::kFull) : std::string()};
+Report ReportOf(const RunReport& report, Describe describe) {
+  return {describe(report, tvb::Detail::kSummary), describe(report, tvb::Detail::kFull),
+          tvb::WarningCount(report)};
 }
 
 Report RunCommand(const Command& command, const tvb::Path& tables) {
   tvb::FileSystem& fs = tvb::RealFileSystem();
-  const bool full = command.report_file.has_value();
   if (command.mode == "deshacer") {
     const std::string text = tvb::DescribeUndo(tvb::DeshacerExportacion(fs, tables), tables);
     return {text, text};
   }
   if (command.mode == "importar") {
-    return ReportOf(tvb::ImportarDocumento(fs, command.document, tables), tvb::DescribeImport,
-                    full);
+    return ReportOf(tvb::ImportarDocumento(fs, command.document, tables), tvb::DescribeImport);
   }
   const bool dry = command.mode == "comprobar";
   return ReportOf(dry ? tvb::ComprobarDocumento(fs, command.document, tables)
                       : tvb::ExportarDocumento(fs, command.document, tables),
-                  tvb::DescribeExport, full);
+                  tvb::DescribeExport);
+}
+
+// How the run ended, for the record of runs: its report, or its error.
+struct Ending {
+  std::string outcome;
+  std::string report;
+};
+
+// Adds the run's entry to the record of runs; a record that cannot be written
+// is told as a warning and fails nothing. Dry runs are not recorded.
+void Record(const Command& command, const tvb::Path& tables, const Ending& ending) {
+  if (command.mode == "comprobar") return;
+  tvb::RunLogEntry entry;
+  entry.when = tvb::RunLogTimeNow();
+  entry.program = std::string("transvb ") + tvb::kVersion;
+  entry.mode = command.mode;
+  if (!command.document.empty()) {
+    std::error_code ignored;
+    const tvb::Path whole = std::filesystem::absolute(command.document, ignored);
+    entry.document = tvb::ShowPath(whole.empty() ? command.document : whole);
+  }
+  entry.outcome = ending.outcome;
+  entry.report = ending.report;
+  if (const auto unrecorded = tvb::AppendRunLog(tvb::RealFileSystem(), tables, entry)) {
+    std::cerr << "AVISO: " << *unrecorded << "\n";
+  }
+}
+
+int Failed(const Command& command, const tvb::Path& tables, const std::string& message) {
+  std::cerr << message << "\n";
+  Record(command, tables, {message, {}});
+  return kFailed;
 }
 
 int Run(const Command& command) {
@@ -97,24 +131,28 @@ int Run(const Command& command) {
   try {
     report = RunCommand(command, tables);
   } catch (const tvb::MissingFileError& e) {
-    std::cerr << e.what() << ": " << tvb::ShowPath(command.document) << "\n";
-    return kFailed;
+    return Failed(command, tables, std::string(e.what()) + ": " + tvb::ShowPath(command.document));
   } catch (const tvb::Error& e) {
-    std::cerr << e.what() << "\n";
-    return kFailed;
+    return Failed(command, tables, e.what());
   } catch (const std::exception& e) {
-    std::cerr << "Error inesperado: " << e.what() << "\n";
-    return kFailed;
+    return Failed(command, tables, tvb::InternalErrorMessage(e.what(), tvb::ShowPath(tables)));
   }
   const std::string ending =
       command.mode == "comprobar" ? "La exportación se puede hacer\n" : "Proceso finalizado\n";
   std::cout << report.summary << ending;
+  std::string outcome = "Proceso finalizado";
+  if (report.warnings > 0) {
+    outcome += " (" + tvb::CountOf(report.warnings, "aviso", "avisos") + ")";
+  }
+  Record(command, tables, {outcome, report.full});
   if (command.report_file) {
     try {
-      tvb::WriteFileAtomically(tvb::RealFileSystem(), *command.report_file, report.full + ending);
+      tvb::WriteTextFileForPeople(tvb::RealFileSystem(), *command.report_file,
+                                  report.full + ending);
     } catch (const tvb::FileError& e) {
       std::cerr << "No se pudo guardar el informe " << tvb::ShowPath(*command.report_file) << ": "
-                << e.cause() << "\n";
+                << e.cause()
+                << "\nLa ejecución sí se ha hecho; elija otro archivo para el informe.\n";
       return kFailed;
     }
     std::cout << "Informe completo en " << tvb::ShowPath(*command.report_file) << "\n";
@@ -129,7 +167,7 @@ int Main(const std::vector<std::string>& args) {
     return kDone;
   }
   if (args.size() == 1 && args[0] == "--version") {
-    std::cout << "transvb (TransVestranoBrivo) V-1.4\n";
+    std::cout << "transvb (TransVestranoBrivo) V-" << tvb::kVersion << "\n";
     return kDone;
   }
   Command command;

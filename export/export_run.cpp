@@ -147,4 +147,8 @@ std::string DescribeExport(const ExportReport& report, Detail detail) {
   return text;
 }
 
+std::size_t WarningCount(const ExportReport& report) {
+  return report.shortened.size() + TotalCount(report.passed_over);
+}
+
 }  // namespace tvb

@@ -50,4 +50,8 @@ ExportReport ComprobarDocumento(FileSystem& fs, const Path& document, const Path
 // summary shows the first codes of each list; the full text every one.
 std::string DescribeExport(const ExportReport& report, Detail detail);
 
+// The warnings of a run, as the window counts them: every code changed and every
+// record or value passed over.
+std::size_t WarningCount(const ExportReport& report);
+
 }  // namespace tvb

@@ -183,4 +183,8 @@ std::string DescribeImport(const ImportReport& report, Detail detail) {
   return text;
 }
 
+std::size_t WarningCount(const ImportReport& report) {
+  return TotalCount(report.left_out) + TotalCount(report.unmatched);
+}
+
 }  // namespace tvb

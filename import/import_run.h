@@ -47,4 +47,8 @@ ImportReport ImportarDocumento(FileSystem& fs, const Path& document, const Path&
 // reach the result or found nothing.
 std::string DescribeImport(const ImportReport& report, Detail detail);
 
+// The warnings of a run, as the window counts them: every row of SOLUC that
+// reached no slot and every slot written with a value that found nothing.
+std::size_t WarningCount(const ImportReport& report);
+
 }  // namespace tvb

@@ -32,4 +32,10 @@ void RecordValueError::NameRecord(std::string_view list, std::size_t number) {
                std::string(list) + ".");
 }
 
+std::string InternalErrorMessage(const std::string& detail, const std::string& tables) {
+  return "Error interno: " + detail +
+         "\nNo se ha cambiado nada. Envíe TRANSVB.LOG, de la carpeta " + tables +
+         ", a quien le dé soporte.";
+}
+
 }  // namespace tvb

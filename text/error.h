@@ -84,4 +84,11 @@ auto WithOutcome(std::string_view outcome, Run run) -> decltype(run()) {
   }
 }
 
+// An error the tool did not foresee (one that is not an Error), told to the
+// person in Spanish, with its technical words after it and what to do:
+//   Error interno: <detail>
+//   No se ha cambiado nada. Envíe TRANSVB.LOG, de la carpeta <tables>, a quien le dé soporte.
+// `tables` is the table directory as shown to the user.
+std::string InternalErrorMessage(const std::string& detail, const std::string& tables);
+
 }  // namespace tvb

@@ -41,4 +41,10 @@ std::string DescribeFindings(const Findings& findings, PlaceWords words) {
   return text;
 }
 
+std::size_t TotalCount(const Findings& findings) {
+  std::size_t total = 0;
+  for (const Finding& finding : findings.all()) total += finding.count;
+  return total;
+}
+
 }  // namespace tvb

@@ -43,6 +43,9 @@ class Findings {
   std::vector<std::unordered_set<std::string>> codes_seen_;
 };
 
+// How many records or rows all the findings count together.
+std::size_t TotalCount(const Findings& findings);
+
 // How much of a long report its text shows: the first lines of each long part
 // (on screen), or every line (in a report file).
 enum class Detail { kSummary, kFull };

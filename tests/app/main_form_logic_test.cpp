@@ -16,6 +16,7 @@
 #include "tables/table_builder.h"
 #include "tables/table_set.h"
 #include "tests/support/temp_dir.h"
+#include "text/version.h"
 
 namespace tvb::app {
 namespace {
@@ -34,6 +35,7 @@ class FakeView final : public MainFormView {
   int dialogs_opened = 0;
   std::vector<std::string> messages;
   std::vector<std::string> details;  // offered with each message
+  std::vector<RunMessage> boxes;     // each message whole
   std::vector<std::string> errors;
   bool busy = false;
   int busy_runs = 0;
@@ -56,9 +58,10 @@ class FakeView final : public MainFormView {
     answers.pop_front();
     return answer;
   }
-  void ShowMessage(const std::string& text, const std::string& offered) override {
-    details.push_back(offered);
-    Tell(messages, text);
+  void ShowMessage(const RunMessage& message) override {
+    details.push_back(message.details);
+    boxes.push_back(message);
+    Tell(messages, message.text);
   }
   void ShowError(const std::string& text) override { Tell(errors, text); }
   void SetBusy(bool on) override {
@@ -542,6 +545,114 @@ TEST(MainFormReport, ImportOffersTheSlotsOfEachTeacher) {
     EXPECT_EQ(LineOf(lines, "MGAR:"), run == 1 ? "  MGAR: 2 sesiones" : "  MGAR: 0 sesiones");
     EXPECT_EQ(LineOf(lines, "LUIS:"), "  LUIS: 1 sesión");
   }
+}
+
+// The box tells a clean run with the information icon and nothing more; a run
+// with warnings with the warning icon and their count on a line of its own; a
+// run without a file says what to do. The system's own words stay the first.
+TEST(MainFormBox, IconAndNoteTellWhatTheRunLeftToRead) {
+  Scene scene;
+  testing::WriteFile(
+      scene.dir / "aulas.xml",
+      "<SERVICIO><SALIDAS><listasal seq=\"AULAS\">"
+      "<listasal><salida dato=\"X_AULA\">1</salida><salida dato=\"N\">Aula 1</salida>"
+      "<salida dato=\"A\">AULA</salida></listasal>"
+      "<listasal><salida dato=\"X_AULA\">2</salida><salida dato=\"N\">Aula 2</salida>"
+      "<salida dato=\"A\">AULA</salida></listasal>"
+      "<listasal><salida dato=\"X_AULA\">3</salida></listasal>"
+      "</listasal></SALIDAS></SERVICIO>");
+  scene.Answer({"horario.xml", "aulas.xml", ""});
+  scene.Start({});
+  for (int run = 0; run < 3; ++run) scene.view.form().BExportarClick();
+
+  ASSERT_EQ(scene.view.boxes.size(), 3u);
+  const RunMessage& clean = scene.view.boxes[0];
+  EXPECT_EQ(clean.text, kDone);
+  EXPECT_EQ(clean.note, "");
+  EXPECT_EQ(clean.icon, RunMessage::Icon::kInformation);
+  EXPECT_TRUE(clean.save_report);
+
+  // One code changed (the second AULA), one record passed over (one value).
+  const RunMessage& warned = scene.view.boxes[1];
+  EXPECT_EQ(warned.text, kDone);
+  EXPECT_EQ(warned.note, "2 avisos: pulse «Mostrar detalles»");
+  EXPECT_EQ(warned.icon, RunMessage::Icon::kWarning);
+
+  const RunMessage& missing = scene.view.boxes[2];
+  EXPECT_EQ(missing.text, kMissing);
+  EXPECT_NE(missing.note.find("Nada ha cambiado"), std::string::npos) << missing.note;
+  EXPECT_EQ(missing.icon, RunMessage::Icon::kWarning);
+  EXPECT_EQ(missing.details, "");
+  EXPECT_FALSE(missing.save_report);
+}
+
+// "Guardar informe…" keeps the whole report as text for people, in the folder
+// of the document by default; a place that cannot be written is an error that
+// says so and leaves nothing behind.
+TEST(MainFormBox, TheWholeReportIsSavedAsTextForPeople) {
+  Scene scene;
+  scene.Answer({"horario.xml"});
+  scene.Start({});
+  scene.view.form().BExportarClick();
+  ASSERT_EQ(scene.view.boxes.size(), 1u);
+  const RunMessage& box = scene.view.boxes[0];
+  EXPECT_EQ(box.report_name, "Informe de exportación.txt");
+  EXPECT_EQ(box.report_folder, scene.dir.path());
+
+  const Path saved = scene.dir.path() / PathFromUtf8("informe ñ.txt");
+  box.save_report(saved);
+  const std::string bytes = testing::ReadFile(saved);
+  ASSERT_TRUE(bytes.starts_with("\xEF\xBB\xBF")) << "no byte-order mark";
+  EXPECT_NE(bytes.find("Tablas escritas en "), std::string::npos) << bytes;
+#ifdef _WIN32
+  EXPECT_TRUE(bytes.ends_with("Proceso finalizado\r\n")) << bytes;
+#else
+  EXPECT_TRUE(bytes.ends_with("Proceso finalizado\n")) << bytes;
+#endif
+
+  try {
+    box.save_report(scene.dir / "falta" / "informe.txt");
+    ADD_FAILURE() << "saved into a folder that does not exist";
+  } catch (const Error& error) {
+    EXPECT_TRUE(std::string(error.what()).starts_with("No se pudo guardar el informe «"))
+        << error.what();
+  }
+  EXPECT_FALSE(std::filesystem::exists(scene.dir / "falta"));
+}
+
+// Every run leaves its entry in TRANSVB.LOG of the table directory, whatever its
+// end; a launched run that fails tells the way back.
+TEST(MainFormRecord, EveryRunLeavesItsEntry) {
+  Scene scene;
+  scene.Answer({"horario.xml", "roto.xml", ""});
+  scene.Start({});
+  for (int run = 0; run < 3; ++run) scene.view.form().BExportarClick();
+
+  ASSERT_EQ(scene.view.errors.size(), 1u);
+  std::string record = testing::ReadFile(scene.tables / "TRANSVB.LOG");
+  std::erase(record, '\r');
+  const std::string entry = "· TransVestranoBrivo " + std::string(kVersion) + " · exportar\n";
+  std::vector<std::string> outcomes;
+  std::size_t entries = 0;
+  for (const std::string& line : Lines(record)) {
+    if (line.find(entry.substr(0, entry.size() - 1)) != std::string::npos) ++entries;
+    if (line.starts_with("Resultado: ")) outcomes.push_back(line.substr(11, 24));
+  }
+  EXPECT_EQ(entries, 3u) << record;
+  ASSERT_EQ(outcomes.size(), 3u) << record;
+  EXPECT_EQ(outcomes[0], "Proceso finalizado");
+  EXPECT_EQ(outcomes[1], scene.view.errors[0].substr(0, 24));
+  EXPECT_EQ(outcomes[2], kMissing);
+  EXPECT_NE(record.find("Documento: " + ShowPath(scene.dir / "roto.xml")), std::string::npos);
+
+  Scene launched;
+  launched.Answer({"roto.xml"});
+  launched.Start({"importar", "1F"});
+  ASSERT_EQ(launched.view.errors.size(), 1u);
+  EXPECT_TRUE(EndsWith(launched.view.errors[0], "\nPulse «Salir» para volver a Vestrano."))
+      << launched.view.errors[0];
+  EXPECT_NE(testing::ReadFile(launched.tables / "TRANSVB.LOG").find(" · importar"),
+            std::string::npos);
 }
 
 TEST(MainFormIni, ExistingFileKeepsEveryOtherByte) {

@@ -20,6 +20,14 @@ struct Outcome {
   std::string err;
 };
 
+// The table directory's files but the record of runs, which every run but a dry
+// one adds to.
+testing::Snapshot TablesOf(const std::filesystem::path& dir) {
+  testing::Snapshot files = testing::TakeSnapshot(dir);
+  files.erase("TRANSVB.LOG");
+  return files;
+}
+
 class TransvbTest : public ::testing::Test {
  protected:
   // Runs transvb with `args` (already quoted for the shell) and `env` in front.
@@ -122,7 +130,7 @@ TEST_F(TransvbTest, CheckingADocumentChangesNothing) {
   EXPECT_EQ(check.status, 1);
   EXPECT_EQ(check.err, run.err);
   EXPECT_EQ(check.out, "");
-  EXPECT_EQ(testing::TakeSnapshot(tables), before);
+  EXPECT_EQ(TablesOf(tables), before);
 }
 
 TEST_F(TransvbTest, TheReportFileHoldsTheWholeReport) {
@@ -141,8 +149,40 @@ TEST_F(TransvbTest, TheReportFileHoldsTheWholeReport) {
   // 29 rooms had to be given another code: the screen shows the first ten.
   EXPECT_NE(o.out.find("AULAS: 19 códigos más"), std::string::npos) << o.out;
   const std::string whole = testing::ReadFile(report);
+  EXPECT_TRUE(whole.starts_with("\xEF\xBB\xBF")) << "UTF-8 with its mark, as Notepad reads it";
   EXPECT_NE(whole.find("«AULA 29» → AU29 (AULA ya estaba dado)"), std::string::npos) << whole;
   EXPECT_EQ(whole.find("códigos más"), std::string::npos) << whole;
+}
+
+// Exports, imports and undos are recorded in TRANSVB.LOG, failures too, with
+// the document's whole path; dry runs are not.
+TEST_F(TransvbTest, EveryRunButADryOneIsRecorded) {
+  const auto tables = dir_ / "VTEMP";
+  std::filesystem::create_directory(tables);
+  const std::string doc = Document();
+  const std::string where = " --tablas " + tables.string();
+  EXPECT_EQ(Run("exportar " + doc + where).status, 0);
+  EXPECT_EQ(Run("comprobar " + doc + where).status, 0);
+  EXPECT_EQ(Run("importar " + (dir_ / "falta.xml").string() + where).status, 1);
+  EXPECT_EQ(Run("deshacer" + where).status, 0);
+
+  std::string record = testing::ReadFile(tables / "TRANSVB.LOG");
+  std::erase(record, '\r');
+  std::vector<std::string> heads;
+  for (std::size_t at = 0; (at = record.find("\n==== ", at)) != std::string::npos; ++at) {
+    heads.push_back(record.substr(at + 1, record.find('\n', at + 1) - at - 1));
+  }
+  if (record.starts_with("\xEF\xBB\xBF==== ")) {
+    heads.insert(heads.begin(), record.substr(3, record.find('\n') - 3));
+  }
+  ASSERT_EQ(heads.size(), 3u) << record;
+  EXPECT_TRUE(heads[0].ends_with(" · transvb 1.4 · exportar")) << heads[0];
+  EXPECT_TRUE(heads[1].ends_with(" · importar")) << heads[1];
+  EXPECT_TRUE(heads[2].ends_with(" · deshacer")) << heads[2];
+  EXPECT_NE(record.find("Documento: «" + doc + "»\nResultado: Proceso finalizado\nTablas escritas"),
+            std::string::npos)
+      << record;
+  EXPECT_NE(record.find("Resultado: No existe archivo: «"), std::string::npos) << record;
 }
 
 TEST_F(TransvbTest, BadUsageGivesStatusTwoAndTheUsage) {
@@ -172,7 +212,7 @@ TEST_F(TransvbTest, UndoPutsBackTheTablesTheLastExportReplaced) {
             std::string::npos)
       << nothing.err;
   EXPECT_EQ(nothing.out, "");
-  EXPECT_TRUE(testing::TakeSnapshot(tables).empty());
+  EXPECT_TRUE(TablesOf(tables).empty());
 
   testing::WriteFile(tables / "PROFT.DBF", "old table");
   testing::WriteFile(tables / "proft.mdx", "old index");
@@ -191,7 +231,7 @@ TEST_F(TransvbTest, UndoPutsBackTheTablesTheLastExportReplaced) {
   EXPECT_EQ(Run("deshacer" + where).status, 0);
   const testing::Snapshot again = testing::TakeSnapshot(tables);
   for (const auto& [name, bytes] : exported) {
-    if (name.find('/') == std::string::npos) {
+    if (name.find('/') == std::string::npos && name != "TRANSVB.LOG") {
       EXPECT_EQ(again.at(name), bytes) << name;
     }
   }
