@@ -139,9 +139,8 @@ void TMForm::Run(const char* mode, RunFunction run) {
     try {
       WriteTextFileForPeople(RealFileSystem(), target, full + "Proceso finalizado\n");
     } catch (const FileError& error) {
-      throw Error(
-          "No se pudo guardar el informe " + ShowPath(target) + ": " + error.cause() +
-          "\nElija otra carpeta o deje el nombre libre y vuelva a pulsar «Guardar informe…».");
+      throw Error("No se pudo guardar el informe " + ShowPath(target) + ": " + error.cause() + ".",
+                  "Pulse «Guardar informe…» otra vez y elija otra carpeta u otro nombre.");
     }
   };
   Finish(std::move(message));

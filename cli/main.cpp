@@ -131,7 +131,9 @@ int Run(const Command& command) {
   try {
     report = RunCommand(command, tables);
   } catch (const tvb::MissingFileError& e) {
-    return Failed(command, tables, std::string(e.what()) + ": " + tvb::ShowPath(command.document));
+    return Failed(command, tables,
+                  std::string(e.what()) + "\nEl documento " + tvb::ShowPath(command.document) +
+                      " no existe: compruebe su nombre y su carpeta y vuelva a intentarlo.");
   } catch (const tvb::Error& e) {
     return Failed(command, tables, e.what());
   } catch (const std::exception& e) {
@@ -151,8 +153,8 @@ int Run(const Command& command) {
                                   report.full + ending);
     } catch (const tvb::FileError& e) {
       std::cerr << "No se pudo guardar el informe " << tvb::ShowPath(*command.report_file) << ": "
-                << e.cause()
-                << "\nLa ejecución sí se ha hecho; elija otro archivo para el informe.\n";
+                << e.cause() << ".\nLa ejecución sí se ha hecho; repita la orden con otro "
+                << "archivo para el informe si lo necesita.\n";
       return kFailed;
     }
     std::cout << "Informe completo en " << tvb::ShowPath(*command.report_file) << "\n";

@@ -84,11 +84,14 @@ TEST_F(TransvbTest, FailuresGoToStandardErrorWithStatusOne) {
     std::string message;
   } cases[] = {
       {"exportar " + (dir_ / "falta.xml").string() + " --tablas " + dir_.path().string(),
-       "No existe archivo: «" + (dir_ / "falta.xml").string() + "»\n"},
+       "No existe archivo\nEl documento «" + (dir_ / "falta.xml").string() +
+           "» no existe: compruebe su nombre y su carpeta y vuelva a intentarlo.\n"},
       {"importar " + (dir_ / "falta.xml").string() + " --tablas " + dir_.path().string(),
-       "No existe archivo: «" + (dir_ / "falta.xml").string() + "»\n"},
+       "No existe archivo\nEl documento «" + (dir_ / "falta.xml").string() +
+           "» no existe: compruebe su nombre y su carpeta y vuelva a intentarlo.\n"},
       {"comprobar " + (dir_ / "falta.xml").string() + " --tablas " + dir_.path().string(),
-       "No existe archivo: «" + (dir_ / "falta.xml").string() + "»\n"},
+       "No existe archivo\nEl documento «" + (dir_ / "falta.xml").string() +
+           "» no existe: compruebe su nombre y su carpeta y vuelva a intentarlo.\n"},
       // What happened, then on their own lines what was left as it was and what to do.
       {"importar " + Document() + " --tablas " + dir_.path().string(),
        "No existe la tabla SOLUC en «" + dir_.path().string() +
@@ -182,7 +185,8 @@ TEST_F(TransvbTest, EveryRunButADryOneIsRecorded) {
   EXPECT_NE(record.find("Documento: «" + doc + "»\nResultado: Proceso finalizado\nTablas escritas"),
             std::string::npos)
       << record;
-  EXPECT_NE(record.find("Resultado: No existe archivo: «"), std::string::npos) << record;
+  EXPECT_NE(record.find("Resultado: No existe archivo\nEl documento «"), std::string::npos)
+      << record;
 }
 
 TEST_F(TransvbTest, BadUsageGivesStatusTwoAndTheUsage) {

@@ -68,6 +68,14 @@ done
 [ "$(grep -c "Proceso finalizado" "$work/windows/undo.out")" = 2 ] ||
   fail "deshacer en Windows no dice «Proceso finalizado»: $(cat "$work/windows/undo.out")"
 
+# The record of runs on Windows: UTF-8 with its mark, CR LF, one entry per run
+# (the export, the import and the two undos).
+log="$work/windows/VTEMP/TRANSVB.LOG"
+[ "$(head -c 3 "$log" | od -An -tx1 | tr -d ' \n')" = efbbbf ] ||
+  fail "TRANSVB.LOG no empieza con la marca UTF-8"
+[ "$(grep -c $' · transvb .* · [a-z]*\r$' "$log")" = 4 ] ||
+  fail "TRANSVB.LOG no tiene cuatro entradas con CR LF: $(cat -A "$log" | head -20)"
+
 # Names beyond Windows-1252 (Ő) and beyond the console's code page (€, ñ).
 wide="$work/José Núñez/Año €"
 run_sample "$wide" "Horario Ődőn.xml" windows
