@@ -113,7 +113,7 @@ version_resource() {
   local exe=$1 program=$2 description=$3 four
   IFS=. read -r major minor patch _ <<<"$version"
   four=$major.${minor:-0}.${patch:-0}.0
-  wrestool -x --type=version "$exe" >"$work/version.res" &&
+  wrestool -x --raw --type=version "$exe" >"$work/version.res" &&
     python3 "$here/version_resource.py" "$work/version.res" >"$work/version" &&
     contains "$work/version" "FixedFileVersion=$four" "FixedProductVersion=$four" \
       "ProductName=TransVestranoBrivo" "FileDescription=$description" \
@@ -128,7 +128,7 @@ version_resource() {
 
 manifest() {
   local exe=$1
-  wrestool -x --type=24 "$exe" >"$work/manifest.xml" &&
+  wrestool -x --raw --type=24 "$exe" >"$work/manifest.xml" &&
     python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' "$work/manifest.xml" &&
     contains "$work/manifest.xml" 'name="Microsoft.Windows.Common-Controls"' 'version="6.0.0.0"' \
       '>true/pm</dpiAware>' '>PerMonitorV2, PerMonitor</dpiAwareness>' \
@@ -233,18 +233,22 @@ check "Guia.pdf tiene páginas" pdf_pages
 
 # ---------------------------------------------------------------- MSI tables
 echo "== Las tablas del MSI"
-msiinfo export "$msi" Property >"$work/property"
-msiinfo export "$msi" File >"$work/file"
-msiinfo export "$msi" Directory >"$work/directory"
-msiinfo export "$msi" Upgrade >"$work/upgrade"
-msiinfo tables "$msi" >"$work/tables"
+# A table as msiinfo exports it, without its line ends' CR.
+table() {
+  msiinfo export "$msi" "$1" | tr -d '\r'
+}
+table Property >"$work/property"
+table File >"$work/file"
+table Directory >"$work/directory"
+table Upgrade >"$work/upgrade"
+msiinfo tables "$msi" | tr -d '\r' >"$work/tables"
 IFS=. read -r major minor patch _ <<<"$version"
 msi_version=$major.${minor:-0}.${patch:-0}
 upgrade_code=$(awk -F'\t' '$1 == "UpgradeCode" { print $2 }' "$work/property")
 
 properties() {
   grep -qx $'ALLUSERS\t1' "$work/property" &&
-    grep -qx "ProductVersion	$msi_version" "$work/property" &&
+    grep -qx "ProductVersion"$'\t'"$msi_version" "$work/property" &&
     grep -qE $'^UpgradeCode\t\\{[0-9A-F-]{36}\\}$' "$work/property" &&
     msiinfo suminfo "$msi" | grep -qE '^Template: Intel;' || {
     cat "$work/property"
@@ -271,17 +275,21 @@ check "MSI: sustituye las versiones anteriores (tabla Upgrade)" upgrades
 
 touches_nothing_else() {
   local table
-  for table in IniFile RemoveIniFile Registry RemoveRegistry RemoveFile CustomAction \
-    ServiceInstall Shortcut CreateFolder MoveFile DuplicateFile; do
+  for table in IniFile RemoveIniFile RemoveRegistry RemoveFile ServiceInstall Shortcut \
+    CreateFolder MoveFile DuplicateFile Binary; do
     grep -qx "$table" "$work/tables" || continue
-    [ "$(msiinfo export "$msi" "$table" | tail -n +4 | wc -l)" -eq 0 ] || {
+    [ "$(table "$table" | tail -n +4 | wc -l)" -eq 0 ] || {
       echo "the table $table has rows:"
-      msiinfo export "$msi" "$table"
+      table "$table"
       return 1
     }
   done
+  # The registry: only the package's own key, where it keeps its folder.
+  table Registry | tail -n +4 | awk -F'\t' '$3 != "Software\\TransVestranoBrivo" { bad = 1; print } END { exit bad }' &&
+    # Custom actions: only ones that set a property (type 51), no program.
+    table CustomAction | tail -n +4 | awk -F'\t' '$2 % 64 != 51 { bad = 1; print } END { exit bad }'
 }
-check "MSI: ni archivos .ini, ni registro, ni borrados, ni programas que ejecute" touches_nothing_else
+check "MSI: ni archivos .ini, ni borrados, ni programas; en el registro solo su carpeta" touches_nothing_else
 
 extracted() {
   mkdir -p "$work/msi" && (cd "$work/msi" && msiextract "$msi" >/dev/null) &&
