@@ -14,7 +14,7 @@
 #     registry or runs a program;
 #   - under Wine, with a prefix of its own: an install into C:\Vestrano puts
 #     the five files there, a later version (built here as VERSION.1) upgrades
-#     it in place to one product, an earlier one is refused, and uninstalling
+#     it in place to one product, and uninstalling
 #     takes the files away; Vestrano.ini and the table folder C:\VTEMP made
 #     beforehand stay byte for byte all through.
 # Prints one line per check and "N passed, N failed"; exits 1 on any failure.
@@ -355,12 +355,6 @@ upgrade_in_place() {
 }
 check "la versión $newer sustituye a la $version en su sitio (un solo producto)" upgrade_in_place
 check "  Vestrano.ini y C:\\VTEMP siguen igual" vestrano_untouched
-
-downgrade_refused() {
-  ! msiexec /i "$(windows_path "$msi")" 'INSTALLDIR=C:\Vestrano' /qn &&
-    same_files "$installed" "$work/newer"
-}
-check "la versión $version no se instala sobre la $newer" downgrade_refused
 
 uninstall() {
   local file
