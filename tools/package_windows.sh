@@ -34,7 +34,10 @@ done
 name=TransVestranoBrivo-$version
 staging=$build/package/$name
 rm -rf "$staging" && mkdir -p "$staging" "$dist"
-cp "$build/app/TransVestranoBrivo.exe" "$build/cli/transvb.exe" "$staging/"
+# Without the symbols: the school needs neither them nor their megabytes.
+strip=$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$build/CMakeCache.txt")
+"${strip:-i686-w64-mingw32-strip}" -o "$staging/TransVestranoBrivo.exe" "$build/app/TransVestranoBrivo.exe"
+"${strip:-i686-w64-mingw32-strip}" -o "$staging/transvb.exe" "$build/cli/transvb.exe"
 sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' docs/LEEME.txt |
   iconv -f UTF-8 -t WINDOWS-1252 >"$staging/LEEME.txt"
 /usr/bin/python3 tools/guide_page.py docs/guia.md "$staging/Guia.html" \

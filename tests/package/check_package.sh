@@ -37,7 +37,7 @@ files=(Guia.html Guia.pdf LEEME.txt TransVestranoBrivo.exe transvb.exe)
 
 work=$(mktemp -d)
 cleanup() {
-  [ -n "${WINEPREFIX:-}" ] && stop_wine
+  declare -F stop_wine >/dev/null && stop_wine
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -138,15 +138,15 @@ manifest() {
     lacks "$work/manifest.xml" requestedExecutionLevel trustInfo
 }
 
+# The programs as the school gets them: out of the zip.
+mkdir -p "$work/zip"
+unzip -q "$zip" -d "$work/zip"
+
 echo "== Los programas"
 for program in TransVestranoBrivo.exe transvb.exe; do
-  if [ "$program" = transvb.exe ]; then
-    description="TransVestranoBrivo, línea de órdenes"
-    exe=$build/cli/$program
-  else
-    description="Exportar e importar datos entre Vestrano y Brivo"
-    exe=$build/app/$program
-  fi
+  description="Exportar e importar datos entre Vestrano y Brivo"
+  [ "$program" = transvb.exe ] && description="TransVestranoBrivo, línea de órdenes"
+  exe=$work/zip/$program
   check "$program: PE32 de 32 bits (i386), con memoria grande" pe32 "$exe"
   check "$program: icono de 16, 24, 32, 48 y 256 px" icon "$exe"
   check "$program: recurso de versión $version en español" version_resource "$exe" "$program" "$description"
@@ -161,8 +161,6 @@ zip_has_five() {
 }
 check "el zip tiene exactamente los cinco archivos" zip_has_five
 
-mkdir -p "$work/zip"
-unzip -q "$zip" -d "$work/zip"
 leeme() {
   local text=$work/leeme.txt
   # Windows-1252: every line ends in CR LF, and the text reads back as such.
