@@ -13,8 +13,9 @@
 #     upgrade of earlier versions, nothing that writes an ini file, the
 #     registry or runs a program;
 #   - under Wine, with a prefix of its own: an install into C:\Vestrano puts
-#     the five files there, a later version (built here as VERSION.1) upgrades
-#     it in place to one product, and uninstalling
+#     the five files there, a later version (built here as VERSION.1)
+#     installed without INSTALLDIR upgrades it in that folder to one product,
+#     and uninstalling
 #     takes the files away; Vestrano.ini and the table folder C:\VTEMP made
 #     beforehand stay byte for byte all through.
 # Prints one line per check and "N passed, N failed"; exits 1 on any failure.
@@ -346,12 +347,13 @@ install_into_vestrano() {
 check "msiexec /i $name.msi INSTALLDIR=\"C:\\Vestrano\" /qn pone los cinco archivos" install_into_vestrano
 check "  Vestrano.ini y C:\\VTEMP siguen igual" vestrano_untouched
 
+# Without INSTALLDIR: the new version finds the folder of the installed one.
 upgrade_in_place() {
-  msiexec /i "$(windows_path "$work/newer.msi")" 'INSTALLDIR=C:\Vestrano' /qn &&
+  msiexec /i "$(windows_path "$work/newer.msi")" /qn &&
     same_files "$installed" "$work/newer" && [ "$(products | wc -l)" -eq 1 ] &&
     wine reg query "$(products)" /v DisplayVersion | tr -d '\r' | grep -q "$newer"
 }
-check "la versión $newer sustituye a la $version en su sitio (un solo producto)" upgrade_in_place
+check "msiexec /i (versión $newer) /qn sustituye a la $version en su carpeta (un solo producto)" upgrade_in_place
 check "  Vestrano.ini y C:\\VTEMP siguen igual" vestrano_untouched
 
 uninstall() {
