@@ -224,6 +224,44 @@ PY
 }
 check "Guia.html: una página en español que no remite a nada de fuera" self_contained
 
+# The page from a guide that holds every kind of part the guide may hold.
+page_of_every_part() {
+  local dir=$work/every
+  mkdir -p "$dir/guia"
+  cp "$root/package/TransVestranoBrivo.ico" "$dir/guia/"  # not a picture a page shows
+  printf '\x89PNG\r\n\x1a\n' >"$dir/guia/paso.png"
+  cat >"$dir/guia.md" <<'MD'
+# Guía de prueba
+
+## Una tabla
+
+| Mensaje | Qué hacer |
+|---|---|
+| No existe archivo | Repita el paso |
+
+```
+transvb comprobar C:\VTEMP\brivo\centro.xml
+```
+
+Más en [la web](https://ejemplo.es/guia), en [el LEEME](LEEME.txt) y [arriba](#una-tabla).
+
+![Un paso](guia/paso.png)
+MD
+  /usr/bin/python3 "$root/tools/guide_page.py" "$dir/guia.md" "$dir/page.html" --version 9.9 &&
+    contains "$dir/page.html" '<table>' '<th>Qué hacer</th>' '<pre><code>transvb comprobar' \
+      'la web<span class="direccion"> (https://ejemplo.es/guia)</span>' 'el LEEME' \
+      '<a href="#una-tabla">' 'src="data:image/png;base64,' '<title>Guía de prueba</title>' &&
+    lacks "$dir/page.html" 'href="https:' 'href="LEEME.txt"' &&
+    # A picture that is missing, or is no picture, stops the page with its name.
+    sed 's/paso.png/falta.png/' "$dir/guia.md" >"$dir/falta.md" &&
+    ! /usr/bin/python3 "$root/tools/guide_page.py" "$dir/falta.md" "$dir/x.html" 2>"$dir/error" &&
+    contains "$dir/error" "falta.png" &&
+    sed 's/paso.png/TransVestranoBrivo.ico/' "$dir/guia.md" >"$dir/icono.md" &&
+    ! /usr/bin/python3 "$root/tools/guide_page.py" "$dir/icono.md" "$dir/x.html" 2>"$dir/error" &&
+    contains "$dir/error" "TransVestranoBrivo.ico"
+}
+check "la página de la guía: tablas, código, enlaces de fuera como texto, imágenes dentro" page_of_every_part
+
 pdf_pages() {
   pdfinfo "$work/zip/Guia.pdf" >"$work/pdfinfo" &&
     awk '/^Pages:/ { exit !($2 > 0) }' "$work/pdfinfo"
