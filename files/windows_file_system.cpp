@@ -273,7 +273,14 @@ std::string ReadHandle(HANDLE handle, const Path& path) {
   if (!GetFileSizeEx(handle, &size) || !SetFilePointerEx(handle, {}, nullptr, FILE_BEGIN)) {
     Fail("leer", path, GetLastError());
   }
-  std::string out(static_cast<std::size_t>(size.QuadPart), '\0');
+  // A 32-bit program holds at most 1 GB in one text: a larger file is refused
+  // by name, never cut to the size's low 32 bits or left to the allocator.
+  std::string out;
+  if (static_cast<std::uint64_t>(size.QuadPart) > out.max_size()) {
+    throw OperationFailed("leer", path,
+                          "es demasiado grande (" + std::to_string(size.QuadPart) + " bytes)");
+  }
+  out.resize(static_cast<std::size_t>(size.QuadPart));
   std::size_t filled = 0;
   while (filled < out.size()) {
     const auto wanted = static_cast<DWORD>(std::min(out.size() - filled, kLargestTransfer));

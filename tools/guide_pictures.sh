@@ -17,15 +17,17 @@
 # build/windows/tests/app/guide_driver.exe. The Wine prefix is
 # build/windows/wineprefix-guide (made on first use, about 20 s; it takes a
 # virtual desktop, so no other tests share it); TVB_GUIDE_WINEPREFIX names
-# another. Packages: wine, fonts-wine, fonts-liberation, xvfb, x11-apps (xwd),
+# another. TVB_WINDOWS_BUILD names another build directory (the 64-bit one, on a
+# machine that runs no 32-bit Wine); the prefix is then made inside it. Packages: wine, fonts-wine, fonts-liberation, xvfb, x11-apps (xwd),
 # netpbm, locales (tools/setup_windows.sh installs them).
 set -euo pipefail
 root=$(cd "$(dirname "$(realpath "$0")")/.." && pwd)
-tool=$root/build/windows/app/TransVestranoBrivo.exe
-driver=$root/build/windows/tests/app/guide_driver.exe
+build=$(realpath -m "${TVB_WINDOWS_BUILD:-$root/build/windows}")
+tool=$build/app/TransVestranoBrivo.exe
+driver=$build/tests/app/guide_driver.exe
 document=$root/samples/colegio.xml
 output=$(realpath -m "${1:-$root/docs/guia}")
-prefix=$(realpath -m "${TVB_GUIDE_WINEPREFIX:-$root/build/windows/wineprefix-guide}")
+prefix=$(realpath -m "${TVB_GUIDE_WINEPREFIX:-$build/wineprefix-guide}")
 desktop_size=900x640
 margin=16  # pixels of desktop around what a picture shows
 wine_fonts=/usr/share/wine/fonts  # Wine's stand-ins for Windows' own fonts

@@ -1,17 +1,30 @@
 #!/usr/bin/env bash
 # Builds, for the Windows cross-build, the libraries that Debian packages only
 # for Linux: the XML parser (expat) and GoogleTest, from Debian's own sources, into
-# build/windows-deps/prefix. Downloads nothing but Debian's source packages.
-# Run as root (it adds a deb-src entry and installs the cross compiler).
+# build/windows-deps/ARCH/prefix. Downloads nothing but Debian's source packages.
+# Run as root (it adds a deb-src entry).
+#
+# Usage: tools/windows_deps.sh [i686|x86_64]   (default i686, the programs the
+# school installs; x86_64 for the 64-bit test build, preset windows-x64)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-deps=$root/build/windows-deps
+arch=${1:-i686}
+case $arch in
+  i686 | x86_64) ;;
+  *)
+    echo "Arquitectura desconocida: $arch (i686 o x86_64)" >&2
+    exit 2
+    ;;
+esac
+deps=$root/build/windows-deps/$arch
 prefix=$deps/prefix
-toolchain=$root/cmake/mingw-w64-x86_64.cmake
-stamp=$prefix/.built-expat  # names the parser: a prefix built for another is rebuilt
+toolchain=$root/cmake/mingw-w64-$arch.cmake
+# Names the parser and the architecture: a prefix built for another is rebuilt.
+stamp=$prefix/.built-expat-$arch
 
 if [ -f "$stamp" ]; then exit 0; fi
+rm -rf "$prefix"
 
 # The Debian source list of this machine, as deb-src entries.
 add_source_list() {
@@ -56,7 +69,7 @@ add_source_list
 rm -rf "$deps/src" "$deps/work"
 mkdir -p "$deps/src" "$deps/work" "$prefix"
 
-echo "Dependencias de Windows: expat"
+echo "Dependencias de Windows ($arch): expat"
 (cd "$deps/src" && fetch_source expat)
 expat_src=$(find "$deps/src" -maxdepth 1 -type d -name 'expat-*' | head -n1)/expat
 # Debian's security fixes test "XML_DTD == 1", as its autotools build defines
@@ -67,7 +80,7 @@ cmake_install "$expat_src" \
   -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF \
   -DEXPAT_BUILD_PKGCONFIG=OFF
 
-echo "Dependencias de Windows: GoogleTest"
+echo "Dependencias de Windows ($arch): GoogleTest"
 cmake_install /usr/src/googletest "$deps/work/googletest" -DBUILD_GMOCK=OFF \
   -Dgtest_force_shared_crt=OFF
 

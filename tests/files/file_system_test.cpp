@@ -122,6 +122,27 @@ TEST(FileSystemTest, WrittenBytesReadBackWhole) {
   EXPECT_EQ(fs.ReadAll(dir / "E.DBF"), "");
 }
 
+// A file larger than one text can hold in this program is refused by name. Only
+// a 32-bit build has such a limit below what a disk holds (about 1 GB), and a
+// size past 4 GB there must not be read as its low 32 bits, a small file. The
+// files are made by extending a short one: under Wine on Linux they take no
+// room on the disk.
+TEST(FileSystemTest, AFileLargerThanTheProgramCanHoldIsRefusedByName) {
+  if (sizeof(std::size_t) > 4) GTEST_SKIP() << "a 64-bit program holds any file a disk has";
+  TempDir dir;
+  FileSystem& fs = RealFileSystem();
+  const Path path = dir / "GRANDE.XML";
+  for (const std::uintmax_t size : {std::uintmax_t{3} << 29, (std::uintmax_t{1} << 32) + 16}) {
+    testing::WriteFile(path, "<centro/>");
+    std::filesystem::resize_file(path, size);
+    const std::string refused = "No se pudo leer " + ShowPath(path) + ": es demasiado grande (" +
+                                std::to_string(size) + " bytes)";
+    EXPECT_EQ(ErrorOf([&] { fs.ReadAll(path); }), refused);
+    EXPECT_EQ(ErrorOf([&] { fs.Hold(path)->ReadAll(); }), refused);
+    fs.Remove(path);
+  }
+}
+
 TEST(FileSystemTest, ANewFileIsHeldFromItsCreationUntilClosed) {
   TempDir dir;
   FileSystem& fs = RealFileSystem();
