@@ -113,6 +113,24 @@ bool TakeQuit() {
   return taken;
 }
 
+RECT WindowRect(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  return rect;
+}
+
+int ControlIdOf(layout::ButtonId id) {
+  switch (id) {
+    case layout::ButtonId::kBExportar:
+      return kBExportarId;
+    case layout::ButtonId::kBImportar:
+      return kBImportarId;
+    case layout::ButtonId::kBClose:
+      break;
+  }
+  return kBCloseId;
+}
+
 TEST(Win32Window, LayoutControlsAndTabOrder) {
   testing::TempDir dir;
   Win32MainWindow window(GetModuleHandleW(nullptr), dir.path());
@@ -159,6 +177,28 @@ TEST(Win32Window, LayoutControlsAndTabOrder) {
       EXPECT_EQ(GetNextDlgTabItem(handle, previous, FALSE), control);
     }
     previous = control;
+  }
+}
+
+// Moved to a screen of 150 %, the window takes the rectangle Windows suggests
+// and lays its buttons out at that scale.
+TEST(Win32Window, MovedToAScreenOfAnotherScaleItIsLaidOutAgain) {
+  testing::TempDir dir;
+  Win32MainWindow window(GetModuleHandleW(nullptr), dir.path());
+  const HWND handle = window.handle();
+  const RECT suggested{50, 40, 50 + 960, 40 + 440};
+  SendMessageW(handle, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+
+  const RECT now = WindowRect(handle);
+  EXPECT_TRUE(EqualRect(&now, &suggested));
+  for (const layout::Button& button : layout::kButtons) {
+    SCOPED_TRACE(std::string(button.name));
+    const layout::Rect r = layout::Scaled(layout::InWindow(button.panel, button.rect), 144);
+    const RECT placed = ChildRect(handle, GetDlgItem(handle, ControlIdOf(button.id)));
+    EXPECT_EQ(placed.left, r.left);
+    EXPECT_EQ(placed.top, r.top);
+    EXPECT_EQ(placed.right - placed.left, r.width);
+    EXPECT_EQ(placed.bottom - placed.top, r.height);
   }
 }
 
@@ -317,12 +357,6 @@ TEST(Win32Dialogs, RunBoxShowsTheIconOfItsKind) {
     EXPECT_EQ(placed.right - placed.left, size);
     EXPECT_EQ(placed.bottom - placed.top, size);
   }
-}
-
-RECT WindowRect(HWND window) {
-  RECT rect{};
-  GetWindowRect(window, &rect);
-  return rect;
 }
 
 // Clicks a button of `box` as a person would, and lets the box act on it.

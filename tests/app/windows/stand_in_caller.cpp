@@ -9,14 +9,18 @@
 //
 // Usage: stand_in_caller SCENARIO TOOL.exe TABLE_DIR DOCUMENT.xml
 //   export   the document is chosen: "Proceso finalizado" with the rows of the
-//            tables as its details, the seven tables, code 1
+//            tables as its details and "Guardar informe…", the seven tables,
+//            code 1
 //   import   started with "importar" on a table directory that holds the
 //            tables and SOLUC: "Proceso finalizado" with the slots as its
 //            details, the result document beside the document, code 1
-//   cancel   the dialog is cancelled: "No existe archivo", no tables, code -1
+//   cancel   the dialog is cancelled: "No existe archivo" with a note that
+//            names the way back to Vestrano, no tables, code -1
 //   destroy  the caller's window is destroyed while the dialog is open: code 0
 //   wait     the tool is started with a mode that starts no run and waits over
 //            the panel; the caller's window is destroyed: code 0
+// Export and import print the hand-back's times: from the dialog's OK to the
+// box, and from "Aceptar" to the tool's end (measure_hand_back.sh).
 // The tool runs with VTEMP_DIR set to TABLE_DIR, in that directory. Exit status
 // 0 when every check passed, 1 otherwise (one line on standard error for each
 // failed check), 2 for bad usage.
