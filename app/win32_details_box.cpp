@@ -8,9 +8,12 @@
 #include "app/win32_handles.h"
 #include "app/win32_paint.h"
 #include "app/win32_text.h"
+#include "app/window_layout.h"
 
 namespace tvb::app {
 namespace {
+
+using layout::ScaledLength;
 
 // Sizes in pixels at 96 pixels per inch, as the window's own.
 constexpr int kMargin = 12;          // around the contents
@@ -67,8 +70,8 @@ GdiObject<HFONT> MessageFont(int dpi) {
 }
 
 GdiObject<HFONT> FixedFont(int dpi) {
-  return GdiObject<HFONT>(CreateFontW(-Scale(kFixedPixels, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
-                                      FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+  return GdiObject<HFONT>(CreateFontW(-ScaledLength(kFixedPixels, dpi), 0, 0, 0, FW_NORMAL, FALSE,
+                                      FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN,
                                       InstalledFace("Courier New").c_str()));
 }
@@ -263,49 +266,50 @@ class RunBox {
 
   // The width of a button whose captions are `captions` (with their accelerators).
   int ButtonWidth(std::initializer_list<const wchar_t*> captions) const {
-    int width = Scale(kButtonMinWidth, dpi_);
+    int width = ScaledLength(kButtonMinWidth, dpi_);
     for (const wchar_t* caption : captions) {
-      width = std::max<int>(
-          width, Scale(kButtonPadding, dpi_) + TextSize(font_.get(), caption, 0, DT_SINGLELINE).cx);
+      width = std::max<int>(width, ScaledLength(kButtonPadding, dpi_) +
+                                       TextSize(font_.get(), caption, 0, DT_SINGLELINE).cx);
     }
     return width;
   }
 
   Placement Layout(bool expanded) const {
-    const int margin = Scale(kMargin, dpi_);
-    const int gap = Scale(kButtonGap, dpi_);
+    const int margin = ScaledLength(kMargin, dpi_);
+    const int gap = ScaledLength(kButtonGap, dpi_);
     const int icon = MetricForDpi(SM_CXICON, dpi_);
-    const int wrap = Scale(kTextMaxWidth, dpi_);
+    const int wrap = ScaledLength(kTextMaxWidth, dpi_);
     const SIZE text = TextSize(font_.get(), text_, wrap, kTextFormat);
     const SIZE note = TextSize(font_.get(), note_, wrap, kTextFormat);
 
     Placement p{};
     p.icon = {margin, margin, margin + icon, margin + icon};
-    const int text_left = p.icon.right + Scale(kIconToText, dpi_);
+    const int text_left = p.icon.right + ScaledLength(kIconToText, dpi_);
     p.text = {text_left, margin, text_left + text.cx, margin + text.cy};
-    const int note_top = note.cy > 0 ? p.text.bottom + Scale(kTextToNote, dpi_) : p.text.bottom;
+    const int note_top =
+        note.cy > 0 ? p.text.bottom + ScaledLength(kTextToNote, dpi_) : p.text.bottom;
     p.note = {text_left, note_top, text_left + note.cx, note_top + note.cy};
 
     const int buttons_top =
-        std::max<int>(p.icon.bottom, p.note.bottom) + Scale(kTextToButtons, dpi_);
-    const int buttons_bottom = buttons_top + Scale(kButtonHeight, dpi_);
-    const int ok_width = Scale(kButtonMinWidth, dpi_);
+        std::max<int>(p.icon.bottom, p.note.bottom) + ScaledLength(kTextToButtons, dpi_);
+    const int buttons_bottom = buttons_top + ScaledLength(kButtonHeight, dpi_);
+    const int ok_width = ScaledLength(kButtonMinWidth, dpi_);
     const int details_width = HasReport() ? ButtonWidth({kShowDetails, kHideDetails}) : 0;
     const int save_width = HasReport() && message_.save_report ? ButtonWidth({kSaveReport}) : 0;
     p.details = {margin, buttons_top, margin + details_width, buttons_bottom};
     p.save = {p.details.right + (save_width > 0 ? gap : 0), buttons_top, 0, buttons_bottom};
     p.save.right = p.save.left + save_width;
 
-    int width = std::max<int>({Scale(kTextMinWidth, dpi_), p.text.right - margin,
+    int width = std::max<int>({ScaledLength(kTextMinWidth, dpi_), p.text.right - margin,
                                p.note.right - margin, p.save.right - margin + gap + ok_width});
-    if (expanded) width = std::max(width, Scale(kFieldMinWidth, dpi_));
+    if (expanded) width = std::max(width, ScaledLength(kFieldMinWidth, dpi_));
     p.ok = {margin + width - ok_width, buttons_top, margin + width, buttons_bottom};
 
     const int lines = std::min(LineCount(details_), kFieldMaxLines);
     const int field_height = lines * LineHeight(fixed_font_.get()) +
                              MetricForDpi(SM_CYHSCROLL, dpi_) + 2 * MetricForDpi(SM_CYEDGE, dpi_) +
-                             Scale(4, dpi_);
-    const int field_top = buttons_bottom + Scale(kButtonsToField, dpi_);
+                             ScaledLength(4, dpi_);
+    const int field_top = buttons_bottom + ScaledLength(kButtonsToField, dpi_);
     p.field = {margin, field_top, margin + width, field_top + field_height};
     p.client = {width + 2 * margin, (expanded ? p.field.bottom : buttons_bottom) + margin};
     return p;

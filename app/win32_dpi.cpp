@@ -37,8 +37,6 @@ int WindowDpi(HWND window) {
   return ScreenDpi();
 }
 
-int Scale(int pixels, int dpi) { return layout::ScaledLength(pixels, dpi); }
-
 int MetricForDpi(int index, int dpi) {
   static const auto metric = UserFunction<GetSystemMetricsForDpiCall>("GetSystemMetricsForDpi");
   if (metric != nullptr) return metric(index, static_cast<UINT>(dpi));
@@ -67,7 +65,7 @@ LOGFONTW MessageFontForDpi(int dpi) {
     return metrics.lfMessageFont;
   }
   LOGFONTW font{};
-  font.lfHeight = -Scale(11, dpi);
+  font.lfHeight = -layout::ScaledLength(11, dpi);
   font.lfWeight = FW_NORMAL;
   font.lfCharSet = DEFAULT_CHARSET;
   lstrcpynW(font.lfFaceName, L"MS Shell Dlg", LF_FACESIZE);

@@ -2,8 +2,9 @@
 // declares itself aware of each monitor's scale, so Windows draws nothing of its
 // windows bigger for it: the view lays out and draws at the window's own pixels
 // per inch, and again when the window moves to a screen of another scale
-// (WM_DPICHANGED). The calls that know a monitor's scale came with Windows 10;
-// where they are missing, the screen's scale stands for every monitor.
+// (WM_DPICHANGED); lengths scale as layout::ScaledLength scales them. The calls
+// that know a monitor's scale came with Windows 10; where they are missing, the
+// screen's scale stands for every monitor.
 #pragma once
 
 #include <windows.h>
@@ -13,9 +14,6 @@ namespace tvb::app {
 // The pixels per inch at which `window` is drawn: GetDpiForWindow, or the
 // screen's where that is missing.
 int WindowDpi(HWND window);
-
-// A length in pixels at 96 pixels per inch, at `dpi`.
-int Scale(int pixels, int dpi);
 
 // GetSystemMetrics at `dpi`.
 int MetricForDpi(int index, int dpi);
