@@ -145,6 +145,7 @@ class RunBox {
     switch (message) {
       case WM_INITDIALOG:
         SetWindowTextW(box_, caption_);
+        LayOutDialogOurselves(box_);
         CreateControls();
         ApplyScale(WindowDpi(box_));
         Place(Centred());

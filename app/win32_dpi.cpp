@@ -19,6 +19,8 @@ using GetDpiForWindowCall = UINT(WINAPI*)(HWND);
 using GetSystemMetricsForDpiCall = int(WINAPI*)(int, UINT);
 using AdjustWindowRectExForDpiCall = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
 using SystemParametersInfoForDpiCall = BOOL(WINAPI*)(UINT, UINT, void*, UINT, UINT);
+using SetDialogDpiChangeBehaviorCall = BOOL(WINAPI*)(HWND, DIALOG_DPI_CHANGE_BEHAVIORS,
+                                                     DIALOG_DPI_CHANGE_BEHAVIORS);
 
 }  // namespace
 
@@ -49,6 +51,12 @@ RECT FrameAround(RECT client, DWORD style, DWORD ex_style, int dpi) {
     AdjustWindowRectEx(&client, style, FALSE, ex_style);
   }
   return client;
+}
+
+void LayOutDialogOurselves(HWND dialog) {
+  static const auto set_behaviour =
+      UserFunction<SetDialogDpiChangeBehaviorCall>("SetDialogDpiChangeBehavior");
+  if (set_behaviour != nullptr) set_behaviour(dialog, DDC_DISABLE_ALL, DDC_DISABLE_ALL);
 }
 
 LOGFONTW MessageFontForDpi(int dpi) {

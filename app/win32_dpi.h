@@ -25,6 +25,11 @@ RECT FrameAround(RECT client, DWORD style, DWORD ex_style, int dpi);
 // The font of message boxes at `dpi`.
 LOGFONTW MessageFontForDpi(int dpi);
 
+// Keeps the dialog manager from scaling `dialog` and its controls on a change of
+// scale by itself (as it does on Windows 10 since 1703): the dialog lays itself
+// out at its scale, and would be scaled twice.
+void LayOutDialogOurselves(HWND dialog);
+
 // The pixels per inch of the screen, as programs unaware of monitors see it.
 int ScreenDpi();
 
