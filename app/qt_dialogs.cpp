@@ -48,18 +48,33 @@ void SetUpDetails(QMessageBox& box) {
   field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QString(80, QLatin1Char('M'))));
 }
 
-// A message box with the one button "Aceptar", titled with the program's name,
-// and `details` behind the toolkit's details button when there are any.
-void ShowBox(QWidget& owner, QMessageBox::Icon icon, const QString& text,
-             const QString& details = {}) {
-  QMessageBox box(icon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok);
-  KeepAbove(box, owner);
+// A message box titled with the program's name whose one answering button
+// reads "Aceptar".
+void SetUpBox(QMessageBox& box, QWidget& owner, QMessageBox::Icon icon, const QString& text) {
+  box.setIcon(icon);
+  box.setWindowTitle(QGuiApplication::applicationDisplayName());
+  box.setText(text);
+  box.setTextFormat(Qt::PlainText);
+  box.setStandardButtons(QMessageBox::Ok);
   box.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
-  if (!details.isEmpty()) {
-    box.setDetailedText(details);
-    SetUpDetails(box);
-  }
-  box.exec();
+  box.setDefaultButton(QMessageBox::Ok);
+  box.setEscapeButton(QMessageBox::Ok);
+  KeepAbove(box, owner);
+}
+
+// The save dialog of "Guardar informe…": the chosen path, or nothing.
+std::optional<Path> PickReportFile(QWidget& owner, const RunMessage& message) {
+  QFileDialog dialog(nullptr, QStringLiteral("Guardar informe"),
+                     ExistingDirectory(message.report_folder), QStringLiteral("Texto (*.txt)"));
+  dialog.setObjectName(QStringLiteral("GuardarInforme"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(QStringLiteral("txt"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);  // as OpenDialogXML
+  dialog.selectFile(QString::fromStdString(message.report_name));
+  KeepAbove(dialog, owner);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return ToPath(dialog.selectedFiles().front());
 }
 
 }  // namespace
@@ -86,12 +101,41 @@ std::optional<Path> QtDialogs::PickFile(QWidget& owner) {
   return ToPath(chosen_);
 }
 
-void QtDialogs::ShowMessage(QWidget& owner, const QString& text, const QString& details) {
-  ShowBox(owner, QMessageBox::NoIcon, text, details);
+void QtDialogs::ShowMessage(QWidget& owner, const RunMessage& message) {
+  QMessageBox box;
+  SetUpBox(
+      box, owner,
+      message.icon == RunMessage::Icon::kWarning ? QMessageBox::Warning : QMessageBox::Information,
+      QString::fromStdString(message.text));
+  box.setInformativeText(QString::fromStdString(message.note));
+  QPushButton* save = nullptr;
+  if (!message.details.empty()) {
+    box.setDetailedText(QString::fromStdString(message.details));
+    SetUpDetails(box);
+    if (message.save_report) {
+      save = box.addButton(QStringLiteral("Guardar informe…"), QMessageBox::ActionRole);
+      save->setObjectName(QStringLiteral("GuardarInforme"));
+    }
+  }
+  // The toolkit closes its box on every button but its own details button:
+  // after "Guardar informe…" the box comes back.
+  for (;;) {
+    box.exec();
+    if (save == nullptr || box.clickedButton() != save) return;
+    try {
+      if (const std::optional<Path> target = PickReportFile(owner, message)) {
+        message.save_report(*target);
+      }
+    } catch (const std::exception& error) {
+      ShowError(owner, QString::fromUtf8(error.what()));
+    }
+  }
 }
 
 void QtDialogs::ShowError(QWidget& owner, const QString& text) {
-  ShowBox(owner, QMessageBox::Critical, text);
+  QMessageBox box;
+  SetUpBox(box, owner, QMessageBox::Critical, text);
+  box.exec();
 }
 
 }  // namespace tvb::app

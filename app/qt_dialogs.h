@@ -15,9 +15,14 @@ class QtDialogs final : public UserDialogs {
   // to a typed name that has none). Any name is accepted, that of a missing file
   // too. The name chosen last is offered again in the next run.
   std::optional<Path> PickFile(QWidget& owner) override;
-  // Details are the box's detailed text, behind its button "Mostrar los
-  // detalles..." (in the toolkit's Spanish).
-  void ShowMessage(QWidget& owner, const QString& text, const QString& details) override;
+  // The note is the box's informative text; the report its detailed text,
+  // behind its button "Mostrar detalles..." (in the toolkit's Spanish).
+  // "Guardar informe…" opens the save dialog (title "Guardar informe", filter
+  // "Texto (*.txt)", default extension "txt", the suggested name in the report's
+  // folder, asking before it replaces a file) and hands the path to
+  // save_report; an error of that is shown in the error box. Either way the box
+  // is shown again, until the person presses "Aceptar".
+  void ShowMessage(QWidget& owner, const RunMessage& message) override;
   void ShowError(QWidget& owner, const QString& text) override;
 
  private:

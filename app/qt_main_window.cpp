@@ -121,11 +121,7 @@ void QtMainWindow::SetUpWindow() {
   setTabOrder(&BExportar, &BImportar);
 }
 
-void QtMainWindow::ShowMessage(const RunMessage& message) {
-  const std::string text = message.note.empty() ? message.text : message.text + "\n" + message.note;
-  dialogs_.ShowMessage(*this, QString::fromStdString(text),
-                       QString::fromStdString(message.details));
-}
+void QtMainWindow::ShowMessage(const RunMessage& message) { dialogs_.ShowMessage(*this, message); }
 
 void QtMainWindow::ShowError(const std::string& text) {
   dialogs_.ShowError(*this, QString::fromStdString(text));

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "app/run_message.h"
 #include "files/file_system.h"
 
 namespace tvb::app {
@@ -20,9 +21,11 @@ class UserDialogs {
   // accepted. `owner` is the window the dialog belongs to.
   virtual std::optional<Path> PickFile(QWidget& owner) = 0;
 
-  // A plain modal message box without icon and with the one button "Aceptar";
-  // non-empty `details` are offered under the text, hidden until asked for.
-  virtual void ShowMessage(QWidget& owner, const QString& text, const QString& details) = 0;
+  // The modal box that ends a run (app/run_message.h): its icon, the system's
+  // text with the note below it, the one answering button "Aceptar", the
+  // report offered under the text, hidden until asked for, and
+  // "Guardar informe…" where it can be kept.
+  virtual void ShowMessage(QWidget& owner, const RunMessage& message) = 0;
 
   // The standard error box: an error that ended a run, with its own message.
   virtual void ShowError(QWidget& owner, const QString& text) = 0;

@@ -1,26 +1,33 @@
-// The box that tells a completed run: its text, the one button "Aceptar" and,
-// on request, the run's report. A button "Mostrar detalles" opens the report
-// below the buttons, in a read-only field of several lines with scroll bars and
-// a fixed-pitch font, whose text can be selected and copied; "Ocultar detalles"
-// closes it again. The system's message box has no room for details, so this is
-// a dialog of its own, of the message box's class "#32770", modal to its owner.
+// The box that tells how a run ended (app/run_message.h): the information or
+// warning icon, the system's own text on its first line and the tool's note on
+// a line of its own below it, and the one answering button "Aceptar". Where the
+// run left a report, a button "Mostrar detalles" opens it below the buttons, in
+// a read-only field of several lines with scroll bars and a fixed-pitch font,
+// whose text can be selected and copied ("Ocultar detalles" closes it again),
+// and a button "Guardar informe…" keeps it in a file: the standard save dialog,
+// then the message's save_report; an error of that is shown in the error box
+// and the box stays. Everything is laid out and drawn at the scale of the
+// screen the box is on. The system's message box has room for none of this, so
+// this is a dialog of its own, of the message box's class "#32770", modal to
+// its owner.
 #pragma once
 
 #include <windows.h>
 
-#include <string>
+#include "app/run_message.h"
 
 namespace tvb::app {
 
 // Control identifiers, for tests and for programs that answer the box.
+inline constexpr int kBoxIconId = 0x14;    // the icon, as in the system's message box
 inline constexpr int kBoxTextId = 0xFFFF;  // the text, as in the system's message box
+inline constexpr int kBoxNoteId = 0x3EB;
 inline constexpr int kDetailsButtonId = 0x3E9;
 inline constexpr int kDetailsFieldId = 0x3EA;
+inline constexpr int kSaveButtonId = 0x3EC;
 
-// Shows `text` with `details` (UTF-8; lines ended by "\n") under `caption` until
-// the person presses "Aceptar", Escape or the close box. False, with nothing
-// shown, when the box cannot be made.
-bool ShowDetailsBox(HWND owner, const wchar_t* caption, const std::string& text,
-                    const std::string& details);
+// Shows `message` under `caption` until the person presses "Aceptar", Escape
+// or the close box. False, with nothing shown, when the box cannot be made.
+bool ShowRunBox(HWND owner, const wchar_t* caption, const RunMessage& message);
 
 }  // namespace tvb::app

@@ -75,11 +75,45 @@ std::optional<Path> Win32Dialogs::PickFile(HWND owner) {
   return Path(chosen_);
 }
 
-void Win32Dialogs::ShowMessage(HWND owner, const std::string& text, const std::string& details) {
-  if (details.empty()) return ShowBox(owner, text, 0);
+void Win32Dialogs::ShowMessage(HWND owner, const RunMessage& message) {
+  if (ShowRunBox(owner, kBoxCaption, message)) return;
   // Should the box of its own fail, the system's box tells all.
-  if (!ShowDetailsBox(owner, kBoxCaption, text, details))
-    ShowBox(owner, text + "\n\n" + details, 0);
+  std::string text = message.text;
+  for (const std::string* more : {&message.note, &message.details}) {
+    if (!more->empty()) text += "\n\n" + *more;
+  }
+  ShowBox(owner, text,
+          message.icon == RunMessage::Icon::kWarning ? MB_ICONWARNING : MB_ICONINFORMATION);
+}
+
+std::optional<Path> Win32Dialogs::PickReportFile(HWND owner, const std::string& name,
+                                                 const Path& folder) {
+  std::wstring file = WideFromUtf8(name);
+  file.resize(kFileNameRoom, L'\0');
+  const std::wstring start = folder.native();
+
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof(dialog);
+  dialog.hwndOwner = owner;
+  dialog.lpstrFilter = L"Texto (*.txt)\0*.txt\0";
+  dialog.nFilterIndex = 1;
+  dialog.lpstrFile = file.data();
+  dialog.nMaxFile = static_cast<DWORD>(file.size());
+  dialog.lpstrInitialDir = start.empty() ? nullptr : start.c_str();
+  dialog.lpstrTitle = L"Guardar informe";
+  dialog.lpstrDefExt = L"txt";
+  dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_OVERWRITEPROMPT |
+                 OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+
+  if (!GetSaveFileNameW(&dialog)) {
+    const DWORD failure = CommDlgExtendedError();
+    if (failure == 0) return std::nullopt;  // cancelled
+    throw Error("No se pudo abrir el diálogo «Guardar informe» (error " + std::to_string(failure) +
+                ")");
+  }
+  Path chosen(file.c_str());
+  if (chosen.extension().empty()) chosen += L".txt";  // as for OpenDialogXML
+  return chosen;
 }
 
 void Win32Dialogs::ShowError(HWND owner, const std::string& text) {

@@ -1,7 +1,9 @@
 // The dialogs of the Win32 view: the standard file-open dialog OpenDialogXML
-// (GetOpenFileNameW, so that other programs and people meet the dialog they
-// know) and message boxes whose one button reads "Aceptar" whatever the
-// system's language. All are modal to their owner window.
+// and the standard save dialog of "Guardar informe…" (GetOpenFileNameW and
+// GetSaveFileNameW, so that other programs and people meet the dialogs they
+// know), the box that ends a run (app/win32_details_box.h) and the error box,
+// whose one button reads "Aceptar" whatever the system's language. All are
+// modal to their owner window.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "app/run_message.h"
 #include "files/file_system.h"
 
 namespace tvb::app {
@@ -27,9 +30,14 @@ class Win32Dialogs {
   // Nothing when the person cancels; throws Error when the dialog cannot open.
   std::optional<Path> PickFile(HWND owner);
 
-  // A box without icon with the one button "Aceptar"; non-empty `details` are
-  // offered behind a button "Mostrar detalles" (app/win32_details_box.h).
-  static void ShowMessage(HWND owner, const std::string& text, const std::string& details = {});
+  // The box that ends a run (app/win32_details_box.h).
+  static void ShowMessage(HWND owner, const RunMessage& message);
+  // The save dialog of "Guardar informe…": title "Guardar informe", the one
+  // filter "Texto (*.txt)", default extension "txt", opening at `folder` with
+  // `name` offered, asking before it replaces a file. Nothing when the person
+  // cancels; throws Error when the dialog cannot open.
+  static std::optional<Path> PickReportFile(HWND owner, const std::string& name,
+                                            const Path& folder);
   // The standard error box: the error icon and the one button "Aceptar".
   static void ShowError(HWND owner, const std::string& text);
 

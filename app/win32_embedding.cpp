@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/main_form_view.h"
+#include "app/win32_dpi.h"
 #include "app/window_layout.h"
 
 namespace tvb::app {
@@ -19,11 +20,11 @@ void SetStyle(HWND window, LONG_PTR style) {
   SetWindowLongPtrW(window, GWL_EXSTYLE, GetWindowLongPtrW(window, GWL_EXSTYLE) & ~kFrameExStyles);
 }
 
-// Where the window's top-left corner goes in the middle of `area`, never above
-// or left of it.
-POINT CentredIn(const RECT& area) {
-  const int free_width = area.right - area.left - layout::kClientWidth;
-  const int free_height = area.bottom - area.top - layout::kClientHeight;
+// Where a window of `size` puts its top-left corner in the middle of `area`,
+// never above or left of it.
+POINT CentredIn(const RECT& area, SIZE size) {
+  const int free_width = area.right - area.left - size.cx;
+  const int free_height = area.bottom - area.top - size.cy;
   return {area.left + std::max(free_width / 2, 0), area.top + std::max(free_height / 2, 0)};
 }
 
@@ -50,7 +51,15 @@ Embedding::Embedding(HWND window, std::uintptr_t parent, bool popup)
                       reinterpret_cast<LONG_PTR>(GetAncestor(parent_, GA_ROOT)));
   } else {
     SetStyle(window_, WS_CHILD);
-    SetParent(window_, parent_);
+    // Windows refuses a child whose scale awareness differs from its parent's
+    // (the timetabling program knows nothing of monitors' scales): the window
+    // then lies over the parent as an owned popup, as under Wine.
+    if (SetParent(window_, parent_) == nullptr) {
+      popup_ = true;
+      SetStyle(window_, WS_POPUP);
+      SetWindowLongPtrW(window_, GWLP_HWNDPARENT,
+                        reinterpret_cast<LONG_PTR>(GetAncestor(parent_, GA_ROOT)));
+    }
   }
   Place();
 }
@@ -66,15 +75,18 @@ void Embedding::Place() {
   GetClientRect(parent_, &area);
   // A popup lies over the parent's client area, in screen coordinates.
   if (popup_) MapWindowPoints(parent_, nullptr, reinterpret_cast<POINT*>(&area), 2);
-  const POINT corner = CentredIn(area);
+  // Borderless, the window is its client area, at its own scale.
+  const int dpi = WindowDpi(window_);
+  const SIZE size{layout::ScaledLength(layout::kClientWidth, dpi),
+                  layout::ScaledLength(layout::kClientHeight, dpi)};
+  const POINT corner = CentredIn(area, size);
   RECT now{};
   GetWindowRect(window_, &now);
   if (!popup_) MapWindowPoints(nullptr, parent_, reinterpret_cast<POINT*>(&now), 2);
   const bool placed = now.left == corner.x && now.top == corner.y &&
-                      now.right - now.left == layout::kClientWidth &&
-                      now.bottom - now.top == layout::kClientHeight;
+                      now.right - now.left == size.cx && now.bottom - now.top == size.cy;
   if (placed) return;
-  SetWindowPos(window_, nullptr, corner.x, corner.y, layout::kClientWidth, layout::kClientHeight,
+  SetWindowPos(window_, nullptr, corner.x, corner.y, size.cx, size.cy,
                SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 

@@ -25,9 +25,9 @@ HWND WindowOfHandle(std::uintptr_t handle);
 
 class Embedding {
  public:
-  // Embeds `window` in the window `parent` names, as a child or, when `popup`,
-  // as an owned popup. Throws Error (NoSuchWindowError), changing nothing, when
-  // `parent` names no window.
+  // Embeds `window` in the window `parent` names, as a child or, when `popup`
+  // or when Windows refuses the child, as an owned popup. Throws Error (NoSuchWindowError),
+  // changing nothing, when `parent` names no window.
   Embedding(HWND window, std::uintptr_t parent, bool popup);
 
   // Keeps the window in the middle of the parent as it moves or changes size;

@@ -28,6 +28,25 @@ class GdiObject {
   Handle handle_ = nullptr;
 };
 
+// An icon made for the program (not a shared one), destroyed with DestroyIcon.
+class Icon {
+ public:
+  Icon() = default;
+  explicit Icon(HICON icon) : icon_(icon) {}
+  Icon(Icon&& other) noexcept : icon_(std::exchange(other.icon_, nullptr)) {}
+  Icon& operator=(Icon&& other) noexcept {
+    std::swap(icon_, other.icon_);
+    return *this;
+  }
+  ~Icon() {
+    if (icon_ != nullptr) DestroyIcon(icon_);
+  }
+  HICON get() const { return icon_; }
+
+ private:
+  HICON icon_ = nullptr;
+};
+
 // A memory device context compatible with `dc`.
 class MemoryDc {
  public:

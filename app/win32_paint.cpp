@@ -1,5 +1,6 @@
 #include "app/win32_paint.h"
 
+#include <algorithm>
 #include <array>
 #include <cwchar>
 
@@ -42,11 +43,11 @@ constexpr std::array<StandIns, 3> kStandIns{{
     {"Courier New", {L"Liberation Mono", L"DejaVu Sans Mono", L"Courier"}},
 }};
 
-GdiObject<HFONT> MakeFont(const layout::Font& font) {
-  return GdiObject<HFONT>(CreateFontW(-font.pixels, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
-                                      FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                      DEFAULT_PITCH | FF_SWISS, InstalledFace(font.face).c_str()));
+GdiObject<HFONT> MakeFont(const layout::Font& font, int dpi) {
+  return GdiObject<HFONT>(
+      CreateFontW(-layout::ScaledLength(font.pixels, dpi), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL,
+                  FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, InstalledFace(font.face).c_str()));
 }
 
 bool SameFont(const layout::Font& a, const layout::Font& b) {
@@ -54,9 +55,9 @@ bool SameFont(const layout::Font& a, const layout::Font& b) {
 }
 
 // One row of solid colour per pixel row, as the gradient gives it.
-void PaintPanel(HDC dc, const layout::Panel& panel) {
+void PaintPanel(HDC dc, const layout::Panel& panel, int dpi) {
   const Selection brush(dc, GetStockObject(DC_BRUSH));
-  const layout::Rect& r = panel.rect;
+  const layout::Rect r = layout::Scaled(panel.rect, dpi);
   for (int y = 0; y < r.height; ++y) {
     SetDCBrushColor(dc, ToColorRef(layout::GradientAt(panel.gradient, y, r.height)));
     PatBlt(dc, r.left, r.top + y, r.width, 1, PATCOPY);
@@ -66,7 +67,7 @@ void PaintPanel(HDC dc, const layout::Panel& panel) {
 void PaintLabel(HDC dc, const layout::Label& label, const FontSet& fonts) {
   const Selection font(dc, fonts.For(label.font));
   SetTextColor(dc, label.colour ? ToColorRef(*label.colour) : GetSysColor(COLOR_WINDOWTEXT));
-  RECT rect = ToRect(layout::InWindow(label.panel, label.rect));
+  RECT rect = ToRect(layout::Scaled(layout::InWindow(label.panel, label.rect), fonts.dpi()));
   const std::wstring text = WideFromUtf8(label.text);
   const UINT format = DT_LEFT | DT_TOP | DT_NOPREFIX | (label.wraps ? DT_WORDBREAK : DT_SINGLELINE);
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect, format);
@@ -79,20 +80,27 @@ GdiObject<HPEN> RoundPen(COLORREF colour, int width) {
                                       width, &brush, 0, nullptr));
 }
 
-constexpr int kGlyphSize = 16;
+// Sizes of a button's face at 96 pixels per inch.
+constexpr int kGlyphSize = 16;  // the glyph's square
+constexpr int kSpacing = 4;     // between the glyph and the caption
+constexpr int kFocusInset = 4;  // of the focus rectangle
 
-// The glyph in the 16 x 16 square whose top-left corner is `at`.
-void PaintGlyph(HDC dc, layout::Glyph glyph, POINT at) {
+// The glyph in the square of kGlyphSize at `dpi` whose top-left corner is `at`.
+void PaintGlyph(HDC dc, layout::Glyph glyph, POINT at, int dpi) {
   const bool check = glyph == layout::Glyph::kCheckMark;
-  const GdiObject<HPEN> pen = RoundPen(check ? RGB(0, 128, 0) : RGB(128, 0, 0), 2);
+  const GdiObject<HPEN> pen =
+      RoundPen(check ? RGB(0, 128, 0) : RGB(128, 0, 0), layout::ScaledLength(2, dpi));
   const Selection selected(dc, pen.get());
+  const auto p = [&](int x, int y) {
+    return POINT{at.x + layout::ScaledLength(x, dpi), at.y + layout::ScaledLength(y, dpi)};
+  };
   if (check) {
-    const POINT mark[] = {{at.x + 2, at.y + 8}, {at.x + 6, at.y + 12}, {at.x + 13, at.y + 3}};
+    const POINT mark[] = {p(2, 8), p(6, 12), p(13, 3)};
     Polyline(dc, mark, 3);
     return;
   }
-  const POINT down[] = {{at.x + 3, at.y + 3}, {at.x + 12, at.y + 12}};
-  const POINT up[] = {{at.x + 12, at.y + 3}, {at.x + 3, at.y + 12}};
+  const POINT down[] = {p(3, 3), p(12, 12)};
+  const POINT up[] = {p(12, 3), p(3, 12)};
   Polyline(dc, down, 2);
   Polyline(dc, up, 2);
 }
@@ -111,10 +119,10 @@ std::wstring InstalledFace(std::string_view face) {
   return wide;  // the font mapper's nearest
 }
 
-FontSet::FontSet() {
-  fonts_.emplace_back(layout::kWindowFont, MakeFont(layout::kWindowFont));
+FontSet::FontSet(int dpi) : dpi_(dpi) {
+  fonts_.emplace_back(layout::kWindowFont, MakeFont(layout::kWindowFont, dpi_));
   for (const layout::Label& label : layout::kLabels) {
-    if (Find(label.font) == nullptr) fonts_.emplace_back(label.font, MakeFont(label.font));
+    if (Find(label.font) == nullptr) fonts_.emplace_back(label.font, MakeFont(label.font, dpi_));
   }
 }
 
@@ -131,42 +139,53 @@ HFONT FontSet::For(const layout::Font& font) const {
 }
 
 void PaintClient(HDC dc, const FontSet& fonts) {
-  const RECT client{0, 0, layout::kClientWidth, layout::kClientHeight};
+  const RECT client = ToRect(
+      layout::Scaled(layout::Rect{0, 0, layout::kClientWidth, layout::kClientHeight}, fonts.dpi()));
   FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
   // In creation order: a later panel lies over an earlier one where they meet.
-  for (const layout::Panel& panel : layout::kPanels) PaintPanel(dc, panel);
+  for (const layout::Panel& panel : layout::kPanels) PaintPanel(dc, panel, fonts.dpi());
   SetBkMode(dc, TRANSPARENT);
   for (const layout::Label& label : layout::kLabels) PaintLabel(dc, label, fonts);
 }
 
-void PaintButton(const DRAWITEMSTRUCT& item, const layout::Button& button, const FontSet& fonts) {
-  HDC dc = item.hDC;
-  RECT face = item.rcItem;
-  const bool pressed = (item.itemState & ODS_SELECTED) != 0;
-  DrawFrameControl(dc, &face, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
-
+SIZE ButtonContentSize(HDC dc, const layout::Button& button, const FontSet& fonts) {
   const Selection font(dc, fonts.For(layout::kWindowFont));
   const std::wstring text = WideFromUtf8(button.text);
   RECT measured{0, 0, 0, 0};
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measured,
             DT_SINGLELINE | DT_CALCRECT);
+  const int glyph = layout::ScaledLength(kGlyphSize, fonts.dpi());
+  return {glyph + layout::ScaledLength(kSpacing, fonts.dpi()) + (measured.right - measured.left),
+          std::max<int>(glyph, measured.bottom - measured.top)};
+}
+
+void PaintButton(const DRAWITEMSTRUCT& item, const layout::Button& button, const FontSet& fonts) {
+  HDC dc = item.hDC;
+  const int dpi = fonts.dpi();
+  RECT face = item.rcItem;
+  const bool pressed = (item.itemState & ODS_SELECTED) != 0;
+  DrawFrameControl(dc, &face, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
+
   // The glyph and the caption side by side, in the middle of the button.
-  constexpr int kSpacing = 4;
-  const int width = kGlyphSize + kSpacing + (measured.right - measured.left);
+  const int width = ButtonContentSize(dc, button, fonts).cx;
+  const int glyph = layout::ScaledLength(kGlyphSize, dpi);
   const int shift = pressed ? 1 : 0;
   const int left = (item.rcItem.left + item.rcItem.right - width) / 2 + shift;
   const int middle = (item.rcItem.top + item.rcItem.bottom) / 2 + shift;
-  PaintGlyph(dc, button.glyph, {left, middle - kGlyphSize / 2});
+  PaintGlyph(dc, button.glyph, {left, middle - glyph / 2}, dpi);
 
-  RECT caption{left + kGlyphSize + kSpacing, item.rcItem.top + shift, item.rcItem.right,
-               item.rcItem.bottom + shift};
+  const Selection font(dc, fonts.For(layout::kWindowFont));
+  const std::wstring text = WideFromUtf8(button.text);
+  RECT caption{left + glyph + layout::ScaledLength(kSpacing, dpi), item.rcItem.top + shift,
+               item.rcItem.right, item.rcItem.bottom + shift};
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor((item.itemState & ODS_DISABLED) ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &caption,
             DT_SINGLELINE | DT_VCENTER | DT_LEFT);
   if (item.itemState & ODS_FOCUS) {
     RECT focus = item.rcItem;
-    InflateRect(&focus, -4, -4);
+    const int inset = layout::ScaledLength(kFocusInset, dpi);
+    InflateRect(&focus, -inset, -inset);
     DrawFocusRect(dc, &focus);
   }
 }

@@ -19,25 +19,31 @@ namespace tvb::app {
 // `face` itself when installed, else the first installed of its stand-ins.
 std::wstring InstalledFace(std::string_view face);
 
-// The window's fonts, one per font of the layout, made once.
+// The window's fonts at one scale, one per font of the layout, made once.
 class FontSet {
  public:
-  FontSet();
-  // The font made for `font`; the window font for one the layout does not use.
+  explicit FontSet(int dpi);
+  int dpi() const { return dpi_; }
+  // The font made for `font` (as the layout gives it, at 96 pixels per inch);
+  // the window font for one the layout does not use.
   HFONT For(const layout::Font& font) const;
 
  private:
   HFONT Find(const layout::Font& font) const;  // nullptr: not made
 
+  int dpi_;
   std::vector<std::pair<layout::Font, GdiObject<HFONT>>> fonts_;
 };
 
-// Paints the client area (layout::kClientWidth x layout::kClientHeight) but the
+// Paints the client area (the layout's client size at the fonts' scale) but the
 // buttons, which are windows of their own.
 void PaintClient(HDC dc, const FontSet& fonts);
 
-// Paints a button of the layout as WM_DRAWITEM asks: face, edge, glyph, caption
-// with its accelerator, and the focus rectangle.
+// Paints a button of the layout as WM_DRAWITEM asks, at the fonts' scale: face,
+// edge, glyph, caption with its accelerator, and the focus rectangle.
 void PaintButton(const DRAWITEMSTRUCT& item, const layout::Button& button, const FontSet& fonts);
+
+// The room a button's glyph and caption take side by side, at the fonts' scale.
+SIZE ButtonContentSize(HDC dc, const layout::Button& button, const FontSet& fonts);
 
 }  // namespace tvb::app

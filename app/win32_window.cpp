@@ -1,6 +1,7 @@
 #include "app/win32_window.h"
 
 #include "app/MainForm.h"
+#include "app/win32_dpi.h"
 #include "app/win32_text.h"
 #include "app/window_layout.h"
 #include "text/error.h"
@@ -52,10 +53,17 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
   }
 }
 
-// The window's outer rectangle around the client area, in the middle of the screen.
-RECT CentredFrame() {
-  RECT frame{0, 0, layout::kClientWidth, layout::kClientHeight};
-  AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
+// The client area at `dpi`.
+SIZE ClientSize(int dpi) {
+  return {layout::ScaledLength(layout::kClientWidth, dpi),
+          layout::ScaledLength(layout::kClientHeight, dpi)};
+}
+
+// The window's outer rectangle around the client area at `dpi`, in the middle
+// of the screen.
+RECT CentredFrame(int dpi) {
+  const SIZE client = ClientSize(dpi);
+  const RECT frame = FrameAround({0, 0, client.cx, client.cy}, kStyle, kExStyle, dpi);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
   const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
@@ -68,14 +76,18 @@ RECT CentredFrame() {
 Win32MainWindow::Win32MainWindow(HINSTANCE instance, Path dialog_start)
     : instance_(instance), dialogs_(std::move(dialog_start)) {
   RegisterWindowClass(instance_, Procedure);
-  const RECT frame = CentredFrame();
-  CreateWindowExW(kExStyle, kWindowClass, WideFromUtf8(layout::kCaption).c_str(), kStyle,
-                  frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
-                  nullptr, nullptr, instance_, this);
+  // Made first, then laid out at the scale of the screen it is on.
+  CreateWindowExW(kExStyle, kWindowClass, WideFromUtf8(layout::kCaption).c_str(), kStyle, 0, 0, 0,
+                  0, nullptr, nullptr, instance_, this);
   if (window_ == nullptr) {
     throw Error("No se pudo crear la ventana (error " + std::to_string(GetLastError()) + ")");
   }
   CreateButtons();
+  const int dpi = WindowDpi(window_);
+  ApplyScale(dpi);
+  const RECT frame = CentredFrame(dpi);
+  SetWindowPos(window_, nullptr, frame.left, frame.top, frame.right - frame.left,
+               frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 Win32MainWindow::~Win32MainWindow() {
@@ -85,16 +97,39 @@ Win32MainWindow::~Win32MainWindow() {
 }
 
 void Win32MainWindow::CreateButtons() {
-  // In tab order, so that the Tab key walks them so.
+  // In tab order, so that the Tab key walks them so; placed by ApplyScale.
   for (const layout::Button& button : layout::kButtons) {
-    const layout::Rect r = layout::InWindow(button.panel, button.rect);
-    const HWND control = CreateWindowExW(
-        0, L"BUTTON", WideFromUtf8(button.text).c_str(),
-        WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, r.left, r.top, r.width, r.height,
-        window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(button.id))), instance_,
-        nullptr);
+    CreateWindowExW(0, L"BUTTON", WideFromUtf8(button.text).c_str(),
+                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 0, 0, 0, 0, window_,
+                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(button.id))), instance_,
+                    nullptr);
+  }
+}
+
+// Fonts and buttons at `dpi`; the caller sizes the window.
+void Win32MainWindow::ApplyScale(int dpi) {
+  fonts_ = FontSet(dpi);
+  for (const layout::Button& button : layout::kButtons) {
+    const layout::Rect r = layout::Scaled(layout::InWindow(button.panel, button.rect), dpi);
+    const HWND control = GetDlgItem(window_, ControlId(button.id));
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.For(layout::kWindowFont)),
                  FALSE);
+    MoveWindow(control, r.left, r.top, r.width, r.height, FALSE);
+  }
+  InvalidateRect(window_, nullptr, TRUE);
+}
+
+// The window is now on a screen of another scale: laid out again, in the
+// rectangle Windows suggests, or over the middle of the parent it is embedded in.
+void Win32MainWindow::ScaleChanged(int dpi, const RECT* suggested) {
+  if (dpi == fonts_.dpi()) return;
+  ApplyScale(dpi);
+  if (embedding_) {
+    embedding_->FollowParent();
+  } else if (suggested != nullptr) {
+    SetWindowPos(window_, nullptr, suggested->left, suggested->top,
+                 suggested->right - suggested->left, suggested->bottom - suggested->top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
 
@@ -196,6 +231,12 @@ LRESULT Win32MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_TIMER:
       if (wparam == kParentTimer) FollowParent();
       return 0;
+    case WM_DPICHANGED:
+      ScaleChanged(LOWORD(wparam), reinterpret_cast<const RECT*>(lparam));
+      return 0;
+    case WM_DPICHANGED_AFTERPARENT:  // a child of a window that moved to another screen
+      ScaleChanged(WindowDpi(window_), nullptr);
+      return 0;
     case WM_CLOSE:
       CloseWindow();
       return 0;
@@ -208,13 +249,12 @@ LRESULT Win32MainWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
 
 void Win32MainWindow::Paint() {
   const Painting painting(window_);
+  const SIZE size = ClientSize(fonts_.dpi());
   const MemoryDc buffer(painting.dc());
-  const GdiObject<HBITMAP> bitmap(
-      CreateCompatibleBitmap(painting.dc(), layout::kClientWidth, layout::kClientHeight));
+  const GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(painting.dc(), size.cx, size.cy));
   const Selection selected(buffer.get(), bitmap.get());
   PaintClient(buffer.get(), fonts_);
-  BitBlt(painting.dc(), 0, 0, layout::kClientWidth, layout::kClientHeight, buffer.get(), 0, 0,
-         SRCCOPY);
+  BitBlt(painting.dc(), 0, 0, size.cx, size.cy, buffer.get(), 0, 0, SRCCOPY);
 }
 
 void Win32MainWindow::Command(int id) {

@@ -1,6 +1,7 @@
 // The window TMForm drawn with plain Win32 (Windows): a fixed dialog-style
 // window whose client area holds the panels and labels of app/window_layout.h,
-// painted double-buffered, and the three owner-drawn buttons; the dialogs of
+// painted double-buffered, and the three owner-drawn buttons, all at the scale
+// of the screen the window is on (app/win32_dpi.h); the dialogs of
 // app/win32_dialogs.h; the embedding of app/win32_embedding.h. It draws and
 // reports; what clicks, the first showing and the closing do is decided by the
 // form it is connected to (app/MainForm.h).
@@ -41,9 +42,7 @@ class Win32MainWindow final : public MainFormView {
   void Embed(std::uintptr_t parent) override;
   std::optional<Path> PickFile() override { return dialogs_.PickFile(Owner()); }
   void ShowMessage(const RunMessage& message) override {
-    dialogs_.ShowMessage(Owner(),
-                         message.note.empty() ? message.text : message.text + "\n" + message.note,
-                         message.details);
+    Win32Dialogs::ShowMessage(Owner(), message);
   }
   void ShowError(const std::string& text) override { dialogs_.ShowError(Owner(), text); }
   void SetBusy(bool busy) override;
@@ -53,6 +52,8 @@ class Win32MainWindow final : public MainFormView {
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
   void CreateButtons();
+  void ApplyScale(int dpi);
+  void ScaleChanged(int dpi, const RECT* suggested);
   void Paint();
   void Command(int id);
   void FollowParent();
@@ -64,7 +65,7 @@ class Win32MainWindow final : public MainFormView {
 
   HINSTANCE instance_;
   Win32Dialogs dialogs_;
-  FontSet fonts_;
+  FontSet fonts_{layout::kBaseDpi};  // at the window's scale once it is made
   HWND window_ = nullptr;
   TMForm* form_ = nullptr;
   std::optional<Embedding> embedding_;

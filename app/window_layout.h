@@ -2,7 +2,8 @@
 // client size and caption, the three gradient panels, the labels and the
 // buttons. Sizes and positions are pixels at 96 pixels per inch; a position is
 // the top-left corner inside the parent named (the window or a panel). Texts are
-// UTF-8.
+// UTF-8. A view on a screen of another scale draws every rectangle and font
+// through Scaled, at the screen's pixels per inch.
 #pragma once
 
 #include <array>
@@ -131,6 +132,27 @@ inline constexpr std::array<Button, 3> kButtons{{
      "Aceptar",
      Glyph::kCheckMark},
 }};
+
+// The pixels per inch at which the sizes above are given.
+inline constexpr int kBaseDpi = 96;
+
+// A length of the layout at `dpi` pixels per inch, rounded to the nearest pixel.
+constexpr int ScaledLength(int pixels, int dpi) {
+  return (pixels * dpi + (pixels >= 0 ? kBaseDpi / 2 : -kBaseDpi / 2)) / kBaseDpi;
+}
+
+// `rect` at `dpi`: its edges are scaled, not its size, so that rectangles that
+// meet at 96 pixels per inch still meet, and one inside another stays inside.
+constexpr Rect Scaled(const Rect& rect, int dpi) {
+  const int left = ScaledLength(rect.left, dpi);
+  const int top = ScaledLength(rect.top, dpi);
+  return {left, top, ScaledLength(rect.left + rect.width, dpi) - left,
+          ScaledLength(rect.top + rect.height, dpi) - top};
+}
+
+constexpr Font Scaled(const Font& font, int dpi) {
+  return {font.face, ScaledLength(font.pixels, dpi), font.bold};
+}
 
 constexpr const Panel& PanelOf(PanelId id) {
   for (const Panel& panel : kPanels) {

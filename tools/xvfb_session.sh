@@ -1,11 +1,12 @@
 # Sourced by scripts that show the window on a virtual X display of their own.
-#   start_xvfb DIR   starts Xvfb on a free display, exports DISPLAY, and leaves
+#   start_xvfb DIR   starts Xvfb on a free display (of XVFB_SCREEN, by default
+#                    1024x768x24), exports DISPLAY, and leaves
 #                    its process id in XVFB_PID; DIR is a scratch directory.
 # The caller kills "$XVFB_PID" when done.
 
 start_xvfb() {
   local dir=$1
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
   XVFB_PID=$!
   local _
   for _ in $(seq 200); do

@@ -11,6 +11,7 @@
 //                   "Archivo XML" over it
 //   choose PATH     types PATH as the dialog's file name and presses "Abrir"
 //   details TEXT    the window and the box showing TEXT, with its details opened
+//   box TEXT        the box showing TEXT alone, the window moved out of its way
 //   error           the error box alone, the window moved out of its way; the
 //                   box's text on standard error
 //   accept          presses "Aceptar" in the box that is up
@@ -233,6 +234,16 @@ int DetailsStep(const std::wstring& text) {
   return Show({MainWindow(), box});
 }
 
+int BoxStep(const std::wstring& text) {
+  const HWND box = WaitFor([&text] { return BoxShowing(text); });
+  if (box == nullptr) return Fail("no box \"" + Utf8(text) + "\"");
+  if (const HWND main = MainWindow()) {
+    SetWindowPos(main, nullptr, -10000, -10000, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  Sleep(500);
+  return Show({box});
+}
+
 int ErrorStep() {
   const HWND box = WaitFor([] { return DialogTitled(kBoxCaption); });
   if (box == nullptr) return Fail("no error box");
@@ -269,12 +280,13 @@ int wmain(int argc, wchar_t** argv) {
   if (argc == 2 && step == L"export") return ExportStep();
   if (argc == 3 && step == L"choose") return ChooseStep(argument);
   if (argc == 3 && step == L"details") return DetailsStep(argument);
+  if (argc == 3 && step == L"box") return BoxStep(argument);
   if (argc == 2 && step == L"error") return ErrorStep();
   if (argc == 2 && step == L"accept") return AcceptStep();
   if (argc == 2 && step == L"close") return CloseStep();
   std::fprintf(
       stderr,
-      "usage: guide_driver window | export | choose PATH | details TEXT | error | accept | "
-      "close\n");
+      "usage: guide_driver window | export | choose PATH | details TEXT | box TEXT | error | "
+      "accept | close\n");
   return 2;
 }

@@ -19,7 +19,8 @@ class FakeDialogs final : public UserDialogs {
   std::function<void()> while_picking;      // what happens while the file dialog is open
   int dialogs_opened = 0;
   QStringList messages;
-  QStringList details;  // offered with each message
+  QStringList details;            // offered with each message
+  std::vector<RunMessage> boxes;  // each message as the view was given it
   QStringList errors;
   bool box_under_hourglass = false;
 
@@ -31,10 +32,11 @@ class FakeDialogs final : public UserDialogs {
     answers.pop_front();
     return answer;
   }
-  void ShowMessage(QWidget&, const QString& text, const QString& offered) override {
+  void ShowMessage(QWidget&, const RunMessage& message) override {
     NoteCursor();
-    messages << text;
-    details << offered;
+    messages << QString::fromStdString(message.text);
+    details << QString::fromStdString(message.details);
+    boxes.push_back(message);
   }
   void ShowError(QWidget&, const QString& text) override {
     NoteCursor();
@@ -148,6 +150,7 @@ class MainFormTest : public QObject {
   void standaloneCancelRunsNoEarlierFile();
   void parentWindowDestroyed_data();
   void parentWindowDestroyed();
+  void boxTellsItsKindAndKeepsTheReport();
   void unwritableIniIsShownAndTheWindowClosesAllTheSame();
   void existingIniIsEditedInPlace();
 };
@@ -341,6 +344,49 @@ void MainFormTest::parentWindowDestroyed() {
   QCOMPARE(scene.closings, 1);
   QCOMPARE(scene.dialogs.messages, QStringList{});
   QCOMPARE(IniText(scene.Ini()), Code(0));
+}
+
+// The box of each end of a run as the view is given it: the icon, the note
+// below the system's text, and the save callback that keeps the whole report
+// where the person chose.
+void MainFormTest::boxTellsItsKindAndKeepsTheReport() {
+  Scene scene;
+  scene.Answer({"horario.xml", "", "nada.xml"});
+  auto form = scene.Start({});
+  Click(form, "BExportar");
+  Click(form, "BImportar");
+  Click(form, "BExportar");
+  QCOMPARE(scene.dialogs.boxes.size(), std::size_t(3));
+
+  const RunMessage& done = scene.dialogs.boxes[0];
+  QCOMPARE(done.text, std::string("Proceso finalizado"));
+  const bool warned = !done.note.empty();
+  QCOMPARE(done.icon, warned ? RunMessage::Icon::kWarning : RunMessage::Icon::kInformation);
+  QCOMPARE(done.report_name, std::string("Informe de exportación.txt"));
+  QCOMPARE(done.report_folder, scene.dir.path());
+  QVERIFY(done.save_report);
+  const Path kept = scene.dir / "informe.txt";
+  done.save_report(kept);
+  const std::string report = testing::ReadFile(kept);
+  QVERIFY2(report.find("AULAT") != std::string::npos, report.c_str());
+  QVERIFY2(report.find("Proceso finalizado") != std::string::npos, report.c_str());
+  try {
+    done.save_report(scene.dir / "no-existe" / "informe.txt");
+    QFAIL("a report saved into a folder that does not exist");
+  } catch (const Error& error) {
+    QVERIFY2(std::string(error.what()).find("Guardar informe") != std::string::npos, error.what());
+  }
+
+  // Cancelled, and a typed name of a missing file: a warning with its note and
+  // nothing to keep.
+  for (const std::size_t i : {std::size_t(1), std::size_t(2)}) {
+    const RunMessage& missing = scene.dialogs.boxes[i];
+    QCOMPARE(missing.text, std::string("No existe archivo"));
+    QCOMPARE(missing.icon, RunMessage::Icon::kWarning);
+    QVERIFY2(missing.note.find("Aceptar") != std::string::npos, missing.note.c_str());
+    QVERIFY(missing.details.empty());
+  }
+  form.view->close();
 }
 
 void MainFormTest::unwritableIniIsShownAndTheWindowClosesAllTheSame() {

@@ -10,18 +10,25 @@
 #include <QtTest>
 #include <functional>
 
+#include "app/qt_path.h"
 #include "tests/support/temp_dir.h"
+#include "text/error.h"
 
 namespace tvb::app {
 namespace {
 
-// Answers the next modal dialog, of kind Dialog, once it is up. A dialog of
-// another kind is rejected, so that a failing test ends.
+// Answers the next modal dialog of kind Dialog for which `is_it` holds, once
+// it is up. When none comes, the dialog that is up is rejected, so that a
+// failing test ends.
 template <typename Dialog>
-void WhenShown(std::function<void(Dialog&)> answer) {
-  QTimer::singleShot(0, [answer] {
+void WhenShown(
+    std::function<void(Dialog&)> answer,
+    std::function<bool(Dialog&)> is_it = [](Dialog&) { return true; }, int attempts = 500) {
+  QTimer::singleShot(10, [answer, is_it, attempts] {
     QWidget* modal = QApplication::activeModalWidget();
-    if (auto* dialog = qobject_cast<Dialog*>(modal)) return answer(*dialog);
+    auto* dialog = qobject_cast<Dialog*>(modal);
+    if (dialog != nullptr && dialog->isVisible() && is_it(*dialog)) return answer(*dialog);
+    if (attempts > 0) return WhenShown<Dialog>(answer, is_it, attempts - 1);
     QTest::qFail("the expected dialog is not up", __FILE__, __LINE__);
     if (auto* other = qobject_cast<QDialog*>(modal)) other->reject();
   });
@@ -39,6 +46,7 @@ class QtDialogsTest : public QObject {
   void typedNameOfMissingFileIsTakenAndOfferedAgain();
   void boxesHaveTheOneButtonAceptar_data();
   void boxesHaveTheOneButtonAceptar();
+  void saveButtonCallsBackAndTheBoxComesBack();
 };
 
 void QtDialogsTest::typedNameOfMissingFileIsTakenAndOfferedAgain_data() {
@@ -81,39 +89,53 @@ void QtDialogsTest::typedNameOfMissingFileIsTakenAndOfferedAgain() {
 
 void QtDialogsTest::boxesHaveTheOneButtonAceptar_data() {
   QTest::addColumn<bool>("error");
+  QTest::addColumn<QString>("note");
   QTest::addColumn<QString>("details");
   QTest::addColumn<int>("icon");
+  QTest::addColumn<bool>("offersSave");
   const QString report = QStringLiteral(
       "Tablas escritas en «/tmp/VTEMP»:\n  ASIGNOMT          0 filas\n  AULAT             1 "
       "fila\n");
-  QTest::newRow("message") << false << QString() << int(QMessageBox::NoIcon);
-  QTest::newRow("message with details") << false << report << int(QMessageBox::NoIcon);
-  QTest::newRow("error") << true << QString() << int(QMessageBox::Critical);
+  const QString warnings = QStringLiteral("2 avisos: pulse «Mostrar detalles»");
+  QTest::newRow("clean run") << false << QString() << report << int(QMessageBox::Information)
+                             << true;
+  QTest::newRow("run with warnings")
+      << false << warnings << report << int(QMessageBox::Warning) << true;
+  QTest::newRow("no file") << false << QStringLiteral("Nada ha cambiado.") << QString()
+                           << int(QMessageBox::Warning) << false;
+  QTest::newRow("error") << true << QString() << QString() << int(QMessageBox::Critical) << false;
 }
 
-// The one button answers the box; details, when given, are behind the
-// toolkit's details button, which opens them.
+// The icon of the box's kind, the text, the note as the informative text below
+// it, the one answering button; the report behind the toolkit's details button,
+// which opens it, and beside it "Guardar informe…" where there is one.
 void QtDialogsTest::boxesHaveTheOneButtonAceptar() {
   QFETCH(bool, error);
+  QFETCH(QString, note);
   QFETCH(QString, details);
   QFETCH(int, icon);
+  QFETCH(bool, offersSave);
   QWidget owner;
   QtDialogs dialogs(Path("."));
 
   QString text;
+  QString informative;
   QStringList buttons;
+  bool save_offered = false;
   int shown_icon = -1;
   QString detailed_text;
   QString opened_details;
   WhenShown<QMessageBox>([&](QMessageBox& box) {
     text = box.text();
+    informative = box.informativeText();
     shown_icon = box.icon();
     detailed_text = box.detailedText();
     QAbstractButton* answer = nullptr;
     for (QAbstractButton* button : box.buttons()) {
-      // The details button acts on the box; the others answer it.
-      if (box.buttonRole(button) == QMessageBox::ActionRole) {
-        QTest::mouseClick(button, Qt::LeftButton);
+      if (button->objectName() == QStringLiteral("GuardarInforme")) {
+        save_offered = button->text() == QStringLiteral("Guardar informe…");
+      } else if (box.buttonRole(button) == QMessageBox::ActionRole) {
+        QTest::mouseClick(button, Qt::LeftButton);  // the details button acts on the box
       } else {
         buttons << button->text();
         answer = button;
@@ -124,16 +146,119 @@ void QtDialogsTest::boxesHaveTheOneButtonAceptar() {
     }
     if (answer != nullptr) QTest::mouseClick(answer, Qt::LeftButton);
   });
+  const QString shown = QStringLiteral("No se pudo abrir la tabla SOLUC");
   if (error) {
-    dialogs.ShowError(owner, QStringLiteral("No se pudo abrir la tabla SOLUC"));
+    dialogs.ShowError(owner, shown);
   } else {
-    dialogs.ShowMessage(owner, QStringLiteral("No se pudo abrir la tabla SOLUC"), details);
+    RunMessage message;
+    message.text = shown.toStdString();
+    message.note = note.toStdString();
+    message.icon =
+        icon == QMessageBox::Warning ? RunMessage::Icon::kWarning : RunMessage::Icon::kInformation;
+    message.details = details.toStdString();
+    message.save_report = [](const Path&) {};
+    dialogs.ShowMessage(owner, message);
   }
-  QCOMPARE(text, QStringLiteral("No se pudo abrir la tabla SOLUC"));
+  QCOMPARE(text, shown);
+  QCOMPARE(informative, note);
   QCOMPARE(shown_icon, icon);
   QCOMPARE(buttons, QStringList{QStringLiteral("Aceptar")});
+  QCOMPARE(save_offered, offersSave);
   QCOMPARE(detailed_text, details);
   QCOMPARE(opened_details, details);
+}
+
+QLineEdit& NameField(QFileDialog& dialog) {
+  return *dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+// "Guardar informe…" opens the save dialog with the suggested name in the
+// report's folder and hands the chosen path, ".txt" added, to save_report; an
+// error of that is shown in the error box; after each the box is back, until
+// "Aceptar".
+void QtDialogsTest::saveButtonCallsBackAndTheBoxComesBack() {
+  testing::TempDir dir;
+  QWidget owner;
+  QtDialogs dialogs(Path("."));
+  QStringList saved;
+  bool refuse = false;
+  RunMessage message;
+  message.text = "Proceso finalizado";
+  message.details = "Tablas escritas\n";
+  message.report_name = "Informe de exportación.txt";
+  message.report_folder = dir.path();
+  message.save_report = [&](const Path& target) {
+    saved << ToQString(target);
+    if (refuse) throw Error("No se pudo guardar el informe: disco lleno");
+    testing::WriteFile(target, "informe\n");
+  };
+
+  QString title;
+  QString offered;
+  QString opened_in;
+  QString error_text;
+  int boxes = 0;
+  const auto is_run_box = [](QMessageBox& box) { return box.icon() != QMessageBox::Critical; };
+  const auto press = [](QMessageBox& box, const QString& name) {
+    for (QAbstractButton* button : box.buttons()) {
+      const bool found = name.isEmpty() ? box.buttonRole(button) == QMessageBox::AcceptRole
+                                        : button->objectName() == name;
+      if (found) return QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QTest::qFail("no such button", __FILE__, __LINE__);
+    box.reject();
+  };
+  const std::function<void(QFileDialog&, const QString&)> save_as = [&](QFileDialog& dialog,
+                                                                        const QString& name) {
+    title = dialog.windowTitle();
+    offered = NameField(dialog).text();
+    opened_in = dialog.directory().absolutePath();
+    NameField(dialog).setText(name);
+    QTest::keyClick(&NameField(dialog), Qt::Key_Return);
+  };
+  // The box; "Guardar informe…" to "informe"; the box again; "Guardar
+  // informe…" to "otro.txt", refused; the error box; the box again; "Aceptar".
+  WhenShown<QMessageBox>(
+      [&](QMessageBox& box) {
+        ++boxes;
+        WhenShown<QFileDialog>([&](QFileDialog& dialog) {
+          save_as(dialog, QStringLiteral("informe"));
+          WhenShown<QMessageBox>(
+              [&](QMessageBox& again) {
+                ++boxes;
+                refuse = true;
+                WhenShown<QFileDialog>([&](QFileDialog& second) {
+                  save_as(second, QStringLiteral("otro.txt"));
+                  WhenShown<QMessageBox>(
+                      [&](QMessageBox& error) {
+                        error_text = error.text();
+                        press(error, {});
+                        WhenShown<QMessageBox>(
+                            [&](QMessageBox& last) {
+                              ++boxes;
+                              press(last, {});
+                            },
+                            is_run_box);
+                      },
+                      [](QMessageBox& b) { return b.icon() == QMessageBox::Critical; });
+                });
+                press(again, QStringLiteral("GuardarInforme"));
+              },
+              is_run_box);
+        });
+        press(box, QStringLiteral("GuardarInforme"));
+      },
+      is_run_box);
+  dialogs.ShowMessage(owner, message);
+
+  QCOMPARE(boxes, 3);
+  QCOMPARE(title, QStringLiteral("Guardar informe"));
+  QCOMPARE(offered, QStringLiteral("Informe de exportación.txt"));
+  QCOMPARE(ToPath(opened_in), std::filesystem::canonical(dir.path()));
+  QCOMPARE(saved, (QStringList{ToQString(std::filesystem::canonical(dir.path()) / "informe.txt"),
+                               ToQString(std::filesystem::canonical(dir.path()) / "otro.txt")}));
+  QCOMPARE(testing::ReadFile(dir / "informe.txt"), std::string("informe\n"));
+  QCOMPARE(error_text, QStringLiteral("No se pudo guardar el informe: disco lleno"));
 }
 
 }  // namespace

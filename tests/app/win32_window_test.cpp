@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
@@ -112,6 +113,24 @@ bool TakeQuit() {
   return taken;
 }
 
+RECT WindowRect(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  return rect;
+}
+
+int ControlIdOf(layout::ButtonId id) {
+  switch (id) {
+    case layout::ButtonId::kBExportar:
+      return kBExportarId;
+    case layout::ButtonId::kBImportar:
+      return kBImportarId;
+    case layout::ButtonId::kBClose:
+      break;
+  }
+  return kBCloseId;
+}
+
 TEST(Win32Window, LayoutControlsAndTabOrder) {
   testing::TempDir dir;
   Win32MainWindow window(GetModuleHandleW(nullptr), dir.path());
@@ -161,6 +180,28 @@ TEST(Win32Window, LayoutControlsAndTabOrder) {
   }
 }
 
+// Moved to a screen of 150 %, the window takes the rectangle Windows suggests
+// and lays its buttons out at that scale.
+TEST(Win32Window, MovedToAScreenOfAnotherScaleItIsLaidOutAgain) {
+  testing::TempDir dir;
+  Win32MainWindow window(GetModuleHandleW(nullptr), dir.path());
+  const HWND handle = window.handle();
+  const RECT suggested{50, 40, 50 + 960, 40 + 440};
+  SendMessageW(handle, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+
+  const RECT now = WindowRect(handle);
+  EXPECT_TRUE(EqualRect(&now, &suggested));
+  for (const layout::Button& button : layout::kButtons) {
+    SCOPED_TRACE(std::string(button.name));
+    const layout::Rect r = layout::Scaled(layout::InWindow(button.panel, button.rect), 144);
+    const RECT placed = ChildRect(handle, GetDlgItem(handle, ControlIdOf(button.id)));
+    EXPECT_EQ(placed.left, r.left);
+    EXPECT_EQ(placed.top, r.top);
+    EXPECT_EQ(placed.right - placed.left, r.width);
+    EXPECT_EQ(placed.bottom - placed.top, r.height);
+  }
+}
+
 // The painting of the client area, taken from a bitmap.
 class Painted {
  public:
@@ -168,7 +209,7 @@ class Painted {
     bitmap_ = GdiObject<HBITMAP>(
         CreateCompatibleBitmap(screen_, layout::kClientWidth, layout::kClientHeight));
     selection_.emplace(buffer_.get(), bitmap_.get());
-    const FontSet fonts;
+    const FontSet fonts(layout::kBaseDpi);
     PaintClient(buffer_.get(), fonts);
   }
   Painted(const Painted&) = delete;
@@ -220,16 +261,19 @@ TEST(Win32Window, PaintsGradientsAndLabels) {
   }));
 }
 
-struct BoxCase {
-  const char* name;
-  bool error;
-};
-
+// The boxes as the system's message box has them: the text in the control
+// 0xFFFF, an icon, the one answering button "Aceptar". The box that ends a run
+// without a report has its note on a line of its own, and no other button.
 TEST(Win32Dialogs, BoxesHaveTheOneButtonAceptar) {
-  for (const BoxCase c : {BoxCase{"message", false}, BoxCase{"error", true}}) {
+  struct Case {
+    const char* name;
+    bool error;
+  };
+  for (const Case c : {Case{"run without report", false}, Case{"error", true}}) {
     SCOPED_TRACE(c.name);
     std::vector<std::wstring> buttons;
     std::wstring text;
+    std::wstring note;
     bool icon = false;
     {
       const Person person([&] {
@@ -238,25 +282,81 @@ TEST(Win32Dialogs, BoxesHaveTheOneButtonAceptar) {
         buttons = ButtonTexts(box);
         icon = HasIcon(box);
         text = WindowText(GetDlgItem(box, 0xFFFF));
+        if (const HWND line = GetDlgItem(box, kBoxNoteId)) note = WindowText(line);
         PostMessageW(box, WM_COMMAND, IDOK, 0);
       });
-      const std::string shown = "No se pudo abrir la tabla «SOLUC»: está en uso";
       if (c.error) {
-        Win32Dialogs::ShowError(nullptr, shown);
+        Win32Dialogs::ShowError(nullptr, "No se pudo abrir la tabla «SOLUC»: está en uso");
       } else {
-        Win32Dialogs::ShowMessage(nullptr, shown);
+        RunMessage message;
+        message.text = "No se pudo abrir la tabla «SOLUC»: está en uso";
+        message.note = "Cierre Vestrano y vuelva a empezar.";
+        message.icon = RunMessage::Icon::kWarning;
+        Win32Dialogs::ShowMessage(nullptr, message);
       }
     }
     EXPECT_EQ(buttons, std::vector<std::wstring>{L"Aceptar"});
-    EXPECT_EQ(icon, c.error);
+    EXPECT_TRUE(icon);
     EXPECT_EQ(text, L"No se pudo abrir la tabla «SOLUC»: está en uso");
+    EXPECT_EQ(note, c.error ? L"" : L"Cierre Vestrano y vuelva a empezar.");
   }
 }
 
-RECT WindowRect(HWND window) {
-  RECT rect{};
-  GetWindowRect(window, &rect);
-  return rect;
+// The system's icon of `kind` as the box loads it, and any icon, drawn on
+// white, pixel by pixel.
+HICON SystemIcon(RunMessage::Icon kind, int size) {
+  return static_cast<HICON>(
+      LoadImageW(nullptr, kind == RunMessage::Icon::kWarning ? IDI_WARNING : IDI_INFORMATION,
+                 IMAGE_ICON, size, size, 0));
+}
+
+std::vector<COLORREF> IconPixels(HICON icon, int size) {
+  const HDC screen = GetDC(nullptr);
+  const MemoryDc dc(screen);
+  const GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(screen, size, size));
+  ReleaseDC(nullptr, screen);
+  const Selection selected(dc.get(), bitmap.get());
+  const RECT all{0, 0, size, size};
+  FillRect(dc.get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  DrawIconEx(dc.get(), 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) pixels.push_back(GetPixel(dc.get(), x, y));
+  }
+  return pixels;
+}
+
+// A clean run shows the information icon, one with warnings the warning icon,
+// each at the size of icons on this screen.
+TEST(Win32Dialogs, RunBoxShowsTheIconOfItsKind) {
+  const int size = GetSystemMetrics(SM_CXICON);
+  const Icon information(SystemIcon(RunMessage::Icon::kInformation, size));
+  const Icon warning(SystemIcon(RunMessage::Icon::kWarning, size));
+  ASSERT_NE(IconPixels(information.get(), size), IconPixels(warning.get(), size));
+  for (const RunMessage::Icon kind : {RunMessage::Icon::kInformation, RunMessage::Icon::kWarning}) {
+    const bool warns = kind == RunMessage::Icon::kWarning;
+    SCOPED_TRACE(warns ? "warning" : "information");
+    std::vector<COLORREF> shown;
+    RECT placed{};
+    {
+      const Person person([&] {
+        const HWND box = AwaitWindow(L"#32770", kBoxCaption);
+        if (box == nullptr) return;
+        const HWND icon = GetDlgItem(box, kBoxIconId);
+        placed = ChildRect(box, icon);
+        shown = IconPixels(reinterpret_cast<HICON>(SendMessageW(icon, STM_GETICON, 0, 0)), size);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+      });
+      RunMessage message;
+      message.text = "Proceso finalizado";
+      message.icon = kind;
+      message.details = "Tablas escritas\n";
+      Win32Dialogs::ShowMessage(nullptr, message);
+    }
+    EXPECT_EQ(shown, IconPixels((warns ? warning : information).get(), size));
+    EXPECT_EQ(placed.right - placed.left, size);
+    EXPECT_EQ(placed.bottom - placed.top, size);
+  }
 }
 
 // Clicks a button of `box` as a person would, and lets the box act on it.
@@ -269,8 +369,10 @@ void Press(HWND box, int id) {
 // press of the details button.
 struct DetailsSeen {
   std::wstring text;
+  std::wstring note;
+  bool note_below_text = false;
   std::vector<std::wstring> buttons;
-  bool icon = true;
+  bool icon = false;
   bool field_shown_at_first = true;
   bool field_shown_when_opened = false;
   std::wstring field_text;
@@ -282,8 +384,9 @@ struct DetailsSeen {
 };
 
 // The box of a completed run: the text and "Aceptar" as a message box has them,
-// and the report behind "Mostrar detalles", in a field that opens below them
-// with its lines ended as Windows ends them; pressed again, the field closes.
+// the note on a line of its own below the text, and the report behind
+// "Mostrar detalles", in a field that opens below them with its lines ended as
+// Windows ends them; pressed again, the field closes.
 TEST(Win32Dialogs, MessageOffersItsDetailsBehindAButton) {
   const std::string report =
       "Tablas escritas en \xC2\xAB"
@@ -297,6 +400,10 @@ TEST(Win32Dialogs, MessageOffersItsDetailsBehindAButton) {
       const HWND box = AwaitWindow(L"#32770", kBoxCaption);
       if (box == nullptr) return;
       seen.text = WindowText(GetDlgItem(box, kBoxTextId));
+      seen.note = WindowText(GetDlgItem(box, kBoxNoteId));
+      const RECT text = ChildRect(box, GetDlgItem(box, kBoxTextId));
+      const RECT note = ChildRect(box, GetDlgItem(box, kBoxNoteId));
+      seen.note_below_text = note.top >= text.bottom && note.left == text.left;
       seen.buttons = ButtonTexts(box);
       seen.icon = HasIcon(box);
       seen.ok_is_default = LOWORD(SendMessageW(box, DM_GETDEFID, 0, 0)) == IDOK;
@@ -322,11 +429,20 @@ TEST(Win32Dialogs, MessageOffersItsDetailsBehindAButton) {
       seen.shrinks_back = again.bottom - again.top == closed.bottom - closed.top;
       PostMessageW(box, WM_COMMAND, IDOK, 0);
     });
-    Win32Dialogs::ShowMessage(nullptr, "Proceso finalizado", report);
+    RunMessage message;
+    message.text = "Proceso finalizado";
+    message.note = WarningsNote(1);
+    message.icon = RunMessage::Icon::kWarning;
+    message.details = report;
+    message.save_report = [](const Path&) {};
+    Win32Dialogs::ShowMessage(nullptr, message);
   }
   EXPECT_EQ(seen.text, L"Proceso finalizado");
-  EXPECT_EQ(seen.buttons, (std::vector<std::wstring>{L"Aceptar", L"&Mostrar detalles"}));
-  EXPECT_FALSE(seen.icon);
+  EXPECT_EQ(seen.note, L"1 aviso: pulse «Mostrar detalles»");
+  EXPECT_TRUE(seen.note_below_text);
+  EXPECT_EQ(seen.buttons, (std::vector<std::wstring>{L"Aceptar", L"&Mostrar detalles",
+                                                     L"&Guardar informe\u2026"}));
+  EXPECT_TRUE(seen.icon);
   EXPECT_TRUE(seen.ok_is_default);
   EXPECT_FALSE(seen.field_shown_at_first);
   EXPECT_TRUE(seen.field_shown_when_opened);
@@ -387,6 +503,118 @@ TEST(Win32Dialogs, TypedNameOfMissingFileIsTakenWithXmlAndOfferedAgain) {
     EXPECT_EQ(dialogs.PickFile(nullptr), std::nullopt);
   }
   EXPECT_NE(offered.find(L"nuevo.xml"), std::wstring::npos) << Utf8FromWide(offered);
+}
+
+// A visible box of this program's other than `except`, once it is up.
+HWND AwaitOtherBox(HWND except) {
+  for (int attempt = 0; attempt < 400; ++attempt) {
+    for (HWND found = FindWindowExW(nullptr, nullptr, L"#32770", kBoxCaption); found != nullptr;
+         found = FindWindowExW(nullptr, found, L"#32770", kBoxCaption)) {
+      if (found != except && IsWindowVisible(found)) return found;
+    }
+    Sleep(50);
+  }
+  return nullptr;
+}
+
+// Types `path` into the save dialog "Guardar informe" and presses its OK; what
+// the dialog offered first.
+std::wstring SaveAs(const Path& path) {
+  const HWND dialog = AwaitWindow(nullptr, L"Guardar informe");
+  if (dialog == nullptr) return L"(no dialog)";
+  const HWND field = FileNameField(dialog);
+  if (field == nullptr) {
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    return L"(no name field)";
+  }
+  const std::wstring offered = WindowText(field);
+  SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  return offered;
+}
+
+// "Guardar informe…" opens the save dialog with the suggested name and hands
+// the chosen path, with ".txt" added, to the message's save_report; an error of
+// that reaches the error box, and the box stays for another try.
+TEST(Win32Dialogs, SaveButtonKeepsTheReportThroughTheCallback) {
+  testing::TempDir dir;
+  std::atomic<int> calls = 0;
+  std::atomic<bool> refuse = false;
+  RunMessage message;
+  message.text = "Proceso finalizado";
+  message.details = "Tablas escritas en «C:\\VTEMP»:\n";
+  message.report_name = "Informe de exportación.txt";
+  message.report_folder = dir.path();
+  message.save_report = [&](const Path& target) {
+    ++calls;
+    if (refuse) throw Error("No se pudo guardar el informe " + ShowPath(target) + ": disco lleno");
+    testing::WriteFile(target, "informe completo\n");
+  };
+
+  std::wstring offered;
+  std::wstring error_text;
+  bool stays = false;
+  {
+    const Person person([&] {
+      const HWND box = AwaitWindow(L"#32770", kBoxCaption);
+      if (box == nullptr) return;
+      const auto press_save = [box] {
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(kSaveButtonId, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(box, kSaveButtonId)));
+      };
+      press_save();
+      offered = SaveAs(dir / "informe");
+      for (int i = 0; i < 400 && calls == 0; ++i) Sleep(50);
+
+      refuse = true;
+      press_save();
+      SaveAs(dir / "otro.txt");
+      if (const HWND error = AwaitOtherBox(box)) {
+        error_text = WindowText(GetDlgItem(error, 0xFFFF));
+        PostMessageW(error, WM_COMMAND, IDOK, 0);
+        for (int i = 0; i < 400 && IsWindow(error); ++i) Sleep(50);
+      }
+      stays = IsWindow(box) && IsWindowVisible(box);
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    Win32Dialogs::ShowMessage(nullptr, message);
+  }
+  EXPECT_EQ(offered, L"Informe de exportación.txt");
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(testing::ReadFile(dir / "informe.txt"), "informe completo\n");
+  EXPECT_NE(error_text.find(L"disco lleno"), std::wstring::npos) << Utf8FromWide(error_text);
+  EXPECT_FALSE(std::filesystem::exists(dir / "otro.txt"));
+  EXPECT_TRUE(stays);
+}
+
+// Nothing of the window is cut off at 100 %, 150 % and 200 %: each label's
+// text, as it wraps, fits its rectangle, and each button's glyph and caption
+// fit inside its edges.
+TEST(Win32Window, TextsFitTheirControlsAtEveryScale) {
+  const MemoryDc dc(nullptr);
+  for (const int dpi : {96, 144, 192}) {
+    SCOPED_TRACE("dpi " + std::to_string(dpi));
+    const FontSet fonts(dpi);
+    for (const layout::Label& label : layout::kLabels) {
+      SCOPED_TRACE(std::string(label.name));
+      const layout::Rect room = layout::Scaled(label.rect, dpi);
+      const Selection font(dc.get(), fonts.For(label.font));
+      const std::wstring text = WideFromUtf8(label.text);
+      RECT needed{0, 0, room.width, 0};
+      DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &needed,
+                DT_CALCRECT | DT_NOPREFIX | (label.wraps ? DT_WORDBREAK : DT_SINGLELINE));
+      EXPECT_LE(needed.right, room.width);
+      EXPECT_LE(needed.bottom, room.height);
+    }
+    for (const layout::Button& button : layout::kButtons) {
+      SCOPED_TRACE(std::string(button.name));
+      const layout::Rect room = layout::Scaled(button.rect, dpi);
+      const SIZE needed = ButtonContentSize(dc.get(), button, fonts);
+      const int edges = 2 * GetSystemMetrics(SM_CXEDGE);
+      EXPECT_LE(needed.cx, room.width - edges);
+      EXPECT_LE(needed.cy, room.height - edges);
+    }
+  }
 }
 
 struct EmbedCase {

@@ -67,5 +67,39 @@ TEST(WindowLayout, ControlsLieInsideTheirPanels) {
   EXPECT_EQ(LabelNamed("Label3").text.back(), ' ');
 }
 
+// At every usual screen scale (100 % to 200 %) each control lies inside its
+// panel and inside the client area, and panels that meet still meet.
+TEST(WindowLayout, ScaledControlsStayInsideTheirPanelsAndTheClientArea) {
+  for (const int dpi : {96, 120, 144, 168, 192}) {
+    SCOPED_TRACE("dpi " + std::to_string(dpi));
+    const Rect client = Scaled(Rect{0, 0, kClientWidth, kClientHeight}, dpi);
+    const auto check = [&](std::string_view name, PanelId panel, const Rect& rect) {
+      SCOPED_TRACE(std::string(name));
+      const Rect outer = Scaled(PanelOf(panel).rect, dpi);
+      const Rect inner = Scaled(InWindow(panel, rect), dpi);
+      EXPECT_GE(inner.left, outer.left);
+      EXPECT_GE(inner.top, outer.top);
+      EXPECT_LE(inner.left + inner.width, outer.left + outer.width);
+      EXPECT_LE(inner.top + inner.height, outer.top + outer.height);
+      EXPECT_TRUE(Inside(inner, client));
+      // Never thinner than the scale makes it, less a pixel of rounding.
+      EXPECT_GE(inner.width, rect.width * dpi / kBaseDpi - 1);
+      EXPECT_GE(inner.height, rect.height * dpi / kBaseDpi - 1);
+    };
+    for (const Label& label : kLabels) check(label.name, label.panel, label.rect);
+    for (const Button& button : kButtons) check(button.name, button.panel, button.rect);
+
+    const Rect left = Scaled(PanelOf(PanelId::kDraw3D2).rect, dpi);
+    const Rect right = Scaled(PanelOf(PanelId::kDraw3D3).rect, dpi);
+    const Rect strip = Scaled(PanelOf(PanelId::kDraw3D1).rect, dpi);
+    EXPECT_EQ(left.left + left.width, right.left);
+    EXPECT_GE(left.top + left.height, strip.top);
+    EXPECT_EQ(ScaledLength(kWindowFont.pixels, dpi), Scaled(kWindowFont, dpi).pixels);
+  }
+  EXPECT_EQ(ScaledLength(11, 144), 17);  // 16.5, rounded up
+  EXPECT_EQ(ScaledLength(632, 192), 1264);
+  EXPECT_EQ(Scaled(Rect{1, 0, 315, 169}, 144).width, 472);  // 474 - 2, edges rounded
+}
+
 }  // namespace
 }  // namespace tvb::app::layout

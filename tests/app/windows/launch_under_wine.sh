@@ -16,6 +16,7 @@ prefix=$(realpath -m "$5")
 tools=$(dirname "$(realpath "$0")")/../../../tools
 source "$tools/xvfb_session.sh"
 source "$tools/wine_session.sh"
+source "$(dirname "$(realpath "$0")")/../wine_window_manager.sh"
 
 work=$(mktemp -d)
 cleanup() {
@@ -68,6 +69,7 @@ run_scenario() {
 start_xvfb "$work"
 start=$(now)
 start_wine "$prefix"
+wine_window_manager none  # the display has none: no 2 s waits for one
 echo "Wine prefix ready in $(seconds_since "$start") s"
 
 run_scenario export

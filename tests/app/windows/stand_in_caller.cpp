@@ -9,14 +9,18 @@
 //
 // Usage: stand_in_caller SCENARIO TOOL.exe TABLE_DIR DOCUMENT.xml
 //   export   the document is chosen: "Proceso finalizado" with the rows of the
-//            tables as its details, the seven tables, code 1
+//            tables as its details and "Guardar informe…", the seven tables,
+//            code 1
 //   import   started with "importar" on a table directory that holds the
 //            tables and SOLUC: "Proceso finalizado" with the slots as its
 //            details, the result document beside the document, code 1
-//   cancel   the dialog is cancelled: "No existe archivo", no tables, code -1
+//   cancel   the dialog is cancelled: "No existe archivo" with a note that
+//            names the way back to Vestrano, no tables, code -1
 //   destroy  the caller's window is destroyed while the dialog is open: code 0
 //   wait     the tool is started with a mode that starts no run and waits over
 //            the panel; the caller's window is destroyed: code 0
+// Export and import print the hand-back's times: from the dialog's OK to the
+// box, and from "Aceptar" to the tool's end (measure_hand_back.sh).
 // The tool runs with VTEMP_DIR set to TABLE_DIR, in that directory. Exit status
 // 0 when every check passed, 1 otherwise (one line on standard error for each
 // failed check), 2 for bad usage.
@@ -106,7 +110,7 @@ bool pump_until(Clock::duration timeout, Done done) {
     }
     if (done()) return true;
     if (Clock::now() >= deadline) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
   }
 }
 
@@ -285,6 +289,25 @@ class ToolProcess {
   bool running() const {
     return process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT;
   }
+  // Answers this thread's messages until the process has ended, woken by its
+  // end; false when the time is up first.
+  bool wait_for_end(Clock::duration timeout) const {
+    if (!process_) return true;
+    const auto deadline = Clock::now() + timeout;
+    HANDLE process = process_.get();
+    for (;;) {
+      MSG message;
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+      }
+      if (!running()) return true;
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      if (left.count() <= 0) return false;
+      MsgWaitForMultipleObjects(1, &process, FALSE, static_cast<DWORD>(left.count()), QS_ALLINPUT);
+    }
+  }
 
  private:
   Handle process_;
@@ -409,6 +432,21 @@ class PlacementCheck {
   bool found_ = false;
 };
 
+// When the person acts and when the tool answers, for the hand-back figures:
+// from the OK of the file dialog to the box that ends the run, and from that
+// box's "Aceptar" to the end of the tool's process.
+struct Timeline {
+  Clock::time_point dialog_ok, box_shown, aceptar, ended;
+
+  static double seconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+  }
+  void print() const {
+    std::printf("   hand-back: dialog OK to box %.3f s, Aceptar to end %.3f s\n",
+                seconds(dialog_ok, box_shown), seconds(aceptar, ended));
+  }
+};
+
 // The file-name field of the file dialog: the Edit with id cmb13 or inside the
 // ComboBoxEx32 of that id (Windows), or the Edit edt1 (Wine, older dialogs).
 HWND file_name_field(HWND dialog) {
@@ -423,7 +461,7 @@ HWND file_name_field(HWND dialog) {
   return nullptr;
 }
 
-bool choose_file(Checks& checks, HWND dialog, const fs::path& document) {
+bool choose_file(Checks& checks, HWND dialog, const fs::path& document, Timeline& timeline) {
   HWND field = file_name_field(dialog);
   if (!checks.expect(field != nullptr, "the file dialog has no file-name field")) return false;
   DWORD_PTR result = 0;
@@ -433,6 +471,7 @@ bool choose_file(Checks& checks, HWND dialog, const fs::path& document) {
   if (!checks.expect(set && result == TRUE, "the file name could not be typed in the dialog"))
     return false;
   click(dialog, IDOK);
+  timeline.dialog_ok = Clock::now();
   return true;
 }
 
@@ -464,36 +503,68 @@ void check_details(Checks& checks, HWND box, HWND button, std::wstring_view word
                 "the details do not name " + utf8(word) + ": \"" + utf8(details) + "\"");
 }
 
-// Waits for the message box showing `text`; checks that it offers details
-// naming `details_word`, or none when that is empty, and its one answering
-// button "Aceptar", and presses that.
+// What the box that ends a run must offer besides "Aceptar".
+struct BoxExpected {
+  std::wstring_view details_word;  // a word of the report; empty: no report offered
+  std::wstring_view note_word;     // a word of the note below the text; empty: not checked
+};
+
+// The texts of the visible Static controls of `box` but its first line `text`.
+std::wstring other_lines(HWND box, std::wstring_view text) {
+  std::wstring lines;
+  for (HWND control : descendants(box))
+    if (class_of(control) == L"Static" && IsWindowVisible(control) && text_of(control) != text)
+      lines += text_of(control);
+  return lines;
+}
+
+// Waits for the message box showing `text`, checks what it offers (the
+// report behind "Mostrar detalles" and "Guardar informe…" when there is one,
+// a note on a line of its own) and its one answering button "Aceptar", and
+// presses that.
 bool answer_message_box(Checks& checks, DWORD process, std::wstring_view text,
-                        std::wstring_view details_word = {}) {
+                        const BoxExpected& expected = {}, Timeline* timeline = nullptr) {
   HWND box = wait_for(kStepTimeout, [&] { return find_message_box(process, text); });
+  if (timeline) timeline->box_shown = Clock::now();
+  const std::string named = "the box \"" + utf8(text) + "\"";
   if (!checks.expect(box != nullptr, "no message box \"" + utf8(text) + "\"")) return false;
+  if (!expected.note_word.empty()) {
+    const std::wstring note = other_lines(box, text);
+    checks.expect(
+        note.find(expected.note_word) != std::wstring::npos,
+        named + " has no note naming " + utf8(expected.note_word) + ": \"" + utf8(note) + "\"");
+  }
   std::vector<HWND> buttons = visible_buttons(box);
   const auto details_button = std::find_if(buttons.begin(), buttons.end(), opens_details);
   if (details_button == buttons.end()) {
-    checks.expect(details_word.empty(), "the box \"" + utf8(text) + "\" offers no details");
-  } else if (checks.expect(!details_word.empty(),
-                           "the box \"" + utf8(text) + "\" offers details")) {
-    check_details(checks, box, *details_button, details_word);
+    checks.expect(expected.details_word.empty(), named + " offers no details");
+  } else if (checks.expect(!expected.details_word.empty(), named + " offers details")) {
+    check_details(checks, box, *details_button, expected.details_word);
   }
   if (details_button != buttons.end()) buttons.erase(details_button);
-  if (checks.expect(buttons.size() == 1, "the box \"" + utf8(text) + "\" has " +
-                                             std::to_string(buttons.size()) +
-                                             " buttons, not one")) {
+  const auto save_button = std::find_if(buttons.begin(), buttons.end(), [](HWND button) {
+    return without_accelerator(text_of(button)) == L"Guardar informe\u2026";
+  });
+  checks.expect((save_button != buttons.end()) == !expected.details_word.empty(),
+                named + (expected.details_word.empty() ? " offers" : " does not offer") +
+                    " to save the report");
+  if (save_button != buttons.end()) buttons.erase(save_button);
+  if (checks.expect(buttons.size() == 1, named + " has " + std::to_string(buttons.size()) +
+                                             " answering buttons, not one")) {
     const std::wstring caption = without_accelerator(text_of(buttons.front()));
-    checks.expect(caption == L"Aceptar", "the button of the box \"" + utf8(text) + "\" reads \"" +
-                                             utf8(caption) + "\", not \"Aceptar\"");
+    checks.expect(caption == L"Aceptar",
+                  "the button of " + named + " reads \"" + utf8(caption) + "\", not \"Aceptar\"");
   }
   click(box, buttons.empty() ? IDOK : GetDlgCtrlID(buttons.front()));
+  if (timeline) timeline->aceptar = Clock::now();
   return true;
 }
 
-bool ends_by_itself(Checks& checks, const ToolProcess& tool) {
-  return checks.expect(pump_until(kStepTimeout, [&] { return !tool.running(); }),
-                       "the tool did not end by itself");
+bool ends_by_itself(Checks& checks, const ToolProcess& tool, Timeline* timeline = nullptr) {
+  const bool ended =
+      checks.expect(tool.wait_for_end(kStepTimeout), "the tool did not end by itself");
+  if (timeline) timeline->ended = Clock::now();
+  return ended;
 }
 
 void check_result_code(Checks& checks, const Setup& setup, std::string_view code) {
@@ -549,27 +620,35 @@ void play(Checks& checks, const Setup& setup, Scenario scenario) {
   if (!checks.expect(dialog != nullptr, "no file dialog titled \"Archivo XML\"")) return;
   placement.look(checks);
 
+  Timeline timeline;
   switch (scenario) {
     case Scenario::kExport:
-      if (!choose_file(checks, dialog, setup.document)) return;
+      if (!choose_file(checks, dialog, setup.document, timeline)) return;
       placement.look(checks);
-      if (!answer_message_box(checks, tool.id(), L"Proceso finalizado", L"ASIGNOMT")) return;
+      if (!answer_message_box(checks, tool.id(), L"Proceso finalizado", {L"ASIGNOMT", {}},
+                              &timeline))
+        return;
       placement.finish(checks);
-      if (ends_by_itself(checks, tool)) check_result_code(checks, setup, "1");
+      if (ends_by_itself(checks, tool, &timeline)) check_result_code(checks, setup, "1");
+      timeline.print();
       check_all_tables(checks, setup);
       break;
     case Scenario::kImport:
-      if (!choose_file(checks, dialog, setup.document)) return;
-      if (!answer_message_box(checks, tool.id(), L"Proceso finalizado", L"sesiones")) return;
+      if (!choose_file(checks, dialog, setup.document, timeline)) return;
+      if (!answer_message_box(checks, tool.id(), L"Proceso finalizado", {L"sesiones", {}},
+                              &timeline))
+        return;
       placement.finish(checks);
-      if (ends_by_itself(checks, tool)) check_result_code(checks, setup, "1");
+      if (ends_by_itself(checks, tool, &timeline)) check_result_code(checks, setup, "1");
+      timeline.print();
       checks.expect(fs::is_regular_file(setup.result()),
                     "the import did not write " + shown_path(setup.result()));
       check_all_tables(checks, setup);
       break;
     case Scenario::kCancel:
       click(dialog, IDCANCEL);
-      if (!answer_message_box(checks, tool.id(), L"No existe archivo")) return;
+      // Launched, the note tells the way back: start again from Vestrano.
+      if (!answer_message_box(checks, tool.id(), L"No existe archivo", {{}, L"Vestrano"})) return;
       placement.finish(checks);
       if (ends_by_itself(checks, tool)) check_result_code(checks, setup, "-1");
       check_no_tables(checks, setup);
