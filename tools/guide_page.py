@@ -88,7 +88,8 @@ class SelfContainedExtension(markdown.Extension):
 
 def page(guide, pictures_dir, version):
     with open(guide, encoding="utf-8") as f:
-        text = f.read()
+        # The guide names the package's files by the version being built.
+        text = f.read().replace("@VERSION@", version)
     converter = markdown.Markdown(extensions=[
         "tables", "fenced_code", "sane_lists", "attr_list", "toc",
         SelfContainedExtension(os.path.dirname(os.path.abspath(guide)), pictures_dir)])
