@@ -32,7 +32,9 @@ std::string Text(const Path& file) {
       continue;
     }
 #ifdef _WIN32
-    if (bytes[i] == '\n') EXPECT_EQ(bytes[i - 1], '\r') << "a line end without CR";
+    if (bytes[i] == '\n') {
+      EXPECT_EQ(bytes[i - 1], '\r') << "a line end without CR";
+    }
 #endif
     text += bytes[i];
   }
