@@ -21,18 +21,6 @@ constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle =
     WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
 
-int ControlId(layout::ButtonId id) {
-  switch (id) {
-    case layout::ButtonId::kBExportar:
-      return kBExportarId;
-    case layout::ButtonId::kBImportar:
-      return kBImportarId;
-    case layout::ButtonId::kBClose:
-      break;
-  }
-  return kBCloseId;
-}
-
 const layout::Button* ButtonWithId(int id) {
   for (const layout::Button& button : layout::kButtons) {
     if (ControlId(button.id) == id) return &button;
@@ -309,6 +297,18 @@ void Win32MainWindow::Report(Call call) {
   } catch (const std::exception& error) {
     ShowError(error.what());
   }
+}
+
+int ControlId(layout::ButtonId id) {
+  switch (id) {
+    case layout::ButtonId::kBExportar:
+      return kBExportarId;
+    case layout::ButtonId::kBImportar:
+      return kBImportarId;
+    case layout::ButtonId::kBClose:
+      break;
+  }
+  return kBCloseId;
 }
 
 }  // namespace tvb::app

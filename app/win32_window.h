@@ -15,6 +15,7 @@
 #include "app/win32_dialogs.h"
 #include "app/win32_embedding.h"
 #include "app/win32_paint.h"
+#include "app/window_layout.h"
 
 namespace tvb::app {
 
@@ -22,6 +23,8 @@ namespace tvb::app {
 inline constexpr int kBExportarId = 101;
 inline constexpr int kBImportarId = 102;
 inline constexpr int kBCloseId = 103;
+// The control identifier of a button of the window's layout.
+int ControlId(layout::ButtonId id);
 
 class Win32MainWindow final : public MainFormView {
  public:

@@ -119,18 +119,6 @@ RECT WindowRect(HWND window) {
   return rect;
 }
 
-int ControlIdOf(layout::ButtonId id) {
-  switch (id) {
-    case layout::ButtonId::kBExportar:
-      return kBExportarId;
-    case layout::ButtonId::kBImportar:
-      return kBImportarId;
-    case layout::ButtonId::kBClose:
-      break;
-  }
-  return kBCloseId;
-}
-
 TEST(Win32Window, LayoutControlsAndTabOrder) {
   testing::TempDir dir;
   Win32MainWindow window(GetModuleHandleW(nullptr), dir.path());
@@ -194,7 +182,7 @@ TEST(Win32Window, MovedToAScreenOfAnotherScaleItIsLaidOutAgain) {
   for (const layout::Button& button : layout::kButtons) {
     SCOPED_TRACE(std::string(button.name));
     const layout::Rect r = layout::Scaled(layout::InWindow(button.panel, button.rect), 144);
-    const RECT placed = ChildRect(handle, GetDlgItem(handle, ControlIdOf(button.id)));
+    const RECT placed = ChildRect(handle, GetDlgItem(handle, ControlId(button.id)));
     EXPECT_EQ(placed.left, r.left);
     EXPECT_EQ(placed.top, r.top);
     EXPECT_EQ(placed.right - placed.left, r.width);
