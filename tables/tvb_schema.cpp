@@ -20,7 +20,8 @@ constexpr const char* kUsage =
     "Uso: tvb_schema [--exportadas]\n"
     "Sin argumentos escribe cada campo de cada tabla, uno por línea:\n"
     "  TABLA CAMPO TIPO LONGITUD DECIMALES\n"
-    "(las siete tablas de la exportación en el orden en que se sustituyen, y el horario resuelto).\n"
+    "(las siete tablas de la exportación en el orden en que se sustituyen, y el horario\n"
+    "resuelto).\n"
     "--exportadas  solo los nombres de las siete tablas de la exportación, uno por línea.\n";
 
 void PrintFields() {
