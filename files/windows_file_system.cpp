@@ -277,8 +277,9 @@ std::string ReadHandle(HANDLE handle, const Path& path) {
   // by name, never cut to the size's low 32 bits or left to the allocator.
   std::string out;
   if (static_cast<std::uint64_t>(size.QuadPart) > out.max_size()) {
-    throw OperationFailed("leer", path,
-                          "es demasiado grande (" + std::to_string(size.QuadPart) + " bytes)");
+    throw OperationFailed(
+        "leer", path,
+        {FileProblem::kOther, "es demasiado grande (" + std::to_string(size.QuadPart) + " bytes)"});
   }
   out.resize(static_cast<std::size_t>(size.QuadPart));
   std::size_t filled = 0;
