@@ -283,7 +283,11 @@ void AtomicFile::Replace() {
   // file is renamed over one that is open.
   std::optional<Path> earlier;
   if (fs_.Exists(target_)) {
-    earlier = TemporaryPathFor(target_);
+    // A name of its own: temporary names are drawn at random, and one that met
+    // the new file's, or a leftover, would fail the link.
+    do {
+      earlier = TemporaryPathFor(target_);
+    } while (*earlier == temporary_ || fs_.Exists(*earlier));
     if (!fs_.Link(target_, *earlier)) fs_.Rename(target_, *earlier);
   }
   bool renamed = false;

@@ -279,7 +279,8 @@ std::string ReadHandle(HANDLE handle, const Path& path) {
   if (static_cast<std::uint64_t>(size.QuadPart) > out.max_size()) {
     throw OperationFailed(
         "leer", path,
-        {FileProblem::kOther, "es demasiado grande (" + std::to_string(size.QuadPart) + " bytes)"});
+        FileCause{FileProblem::kOther,
+                  "es demasiado grande (" + std::to_string(size.QuadPart) + " bytes)"});
   }
   out.resize(static_cast<std::size_t>(size.QuadPart));
   std::size_t filled = 0;

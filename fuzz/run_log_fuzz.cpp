@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tvb::fuzz::WriteBytes(record, bytes);
   const tvb::RunLogEntry entry{"2026-12-13 09:30:12", "transvb 1.4",        "exportar",
                                "«colegio.xml»",       "Proceso finalizado", "==== línea\n"};
-  if (tvb::AppendRunLog(tvb::RealFileSystem(), scratch.path(), entry)) {
-    tvb::fuzz::Broken("adding to a record that can be written failed");
+  if (const auto failed = tvb::AppendRunLog(tvb::RealFileSystem(), scratch.path(), entry)) {
+    tvb::fuzz::Broken("adding to a record that can be written failed: " + *failed);
   }
   const std::string after = tvb::fuzz::ReadBytes(record);
   if (!after.starts_with(tvb::kUtf8Mark)) tvb::fuzz::Broken("no byte-order mark");

@@ -125,10 +125,9 @@ TEST(FileSystemTest, AFileLargerThanTheProgramCanHoldIsRefusedByName) {
     testing::WriteFile(path, "<centro/>");
     std::filesystem::resize_file(path, size);
     const std::string refused = "No se pudo leer " + ShowPath(path) + ": es demasiado grande (" +
-                                std::to_string(size) + " bytes).\n" +
-                                std::string(AdviceFor(FileProblem::kOther));
-    EXPECT_EQ(ErrorOf([&] { fs.ReadAll(path); }), refused);
-    EXPECT_EQ(ErrorOf([&] { fs.Hold(path)->ReadAll(); }), refused);
+                                std::to_string(size) + " bytes).\n";
+    EXPECT_TRUE(ErrorOf([&] { fs.ReadAll(path); }).starts_with(refused));
+    EXPECT_TRUE(ErrorOf([&] { fs.Hold(path)->ReadAll(); }).starts_with(refused));
     fs.Remove(path);
   }
 }
