@@ -48,7 +48,7 @@ constexpr const char* kUsage =
     "--escalas LISTA    escalas separadas por comas; por omisión 1,10,100\n"
     "--repeticiones N   ejecuciones medidas de cada operación; por omisión 5\n"
     "--conservar        no borra la carpeta temporal de trabajo\n"
-    "generar K CARPETA  escribe el colegio de escala K, sus tablas y un SOLUC\n";
+    "generar K CARPETA  escribe el colegio de escala K, sus tablas y un horario resuelto\n";
 
 struct Options {
   std::optional<tvb::Path> transvb, dir;

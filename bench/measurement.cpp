@@ -42,7 +42,7 @@ struct TableTotals {
 TableTotals ExportedTables(const Path& dir) {
   TableTotals totals;
   for (const TableDef* def : tables::kExportTables) {
-    const Path table = dir / (std::string(def->name) + ".DBF");
+    const Path table = dir / DataFileName(def->name);
     totals.rows += RecordCount(table);
     totals.bytes += std::filesystem::file_size(table);
   }
@@ -105,12 +105,12 @@ std::vector<Figures> MeasureScale(const BenchSettings& settings, std::size_t k, 
                                            files.tables};
   MustRun(import);
   Figures imported{"importar", k};
-  imported.rows = RecordCount(files.tables / "SOLUC.DBF");
+  imported.rows = RecordCount(files.soluc);
   imported.source_bytes = exported.source_bytes;
   imported.output_bytes = std::filesystem::file_size(files.result);
   log << "k = " << k << ": importar" << std::endl;
   Measure(settings, import,
-          {self, "suelo-importar", files.document.string(), (files.tables / "SOLUC.DBF").string(),
+          {self, "suelo-importar", files.document.string(), files.soluc.string(),
            std::to_string(imported.output_bytes), files.tables},
           imported);
 

@@ -6,12 +6,15 @@
 #include "bench/solved_timetable.h"
 #include "export/export_run.h"
 #include "import/import_run.h"
+#include "tables/table_set.h"
 
 namespace tvb::bench {
 
 SchoolFiles SchoolFiles::In(const Path& dir) {
   const Path document = dir / "colegio.xml";
-  return {document, dir / "VTEMP", ResultPathFor(document)};
+  const Path table_dir = dir / "VTEMP";
+  return {document, table_dir, table_dir / DataFileName(tables::kSoluc.name),
+          ResultPathFor(document)};
 }
 
 SchoolFiles GenerateSchool(std::size_t k, const Path& dir) {
@@ -22,8 +25,7 @@ SchoolFiles GenerateSchool(std::size_t k, const Path& dir) {
   WriteFileAtomically(fs, files.document, SchoolDocument(k));
   ExportarDocumento(fs, files.document, files.tables);
   const std::size_t slots = SchoolSize::AtScale(k).slots;
-  WriteFileAtomically(fs, files.tables / "SOLUC.DBF",
-                      SolvedTimetable(fs, files.tables, slots, /*seed=*/k));
+  WriteFileAtomically(fs, files.soluc, SolvedTimetable(fs, files.tables, slots, /*seed=*/k));
   return files;
 }
 

@@ -12,6 +12,7 @@ namespace tvb::bench {
 struct SchoolFiles {
   Path document;  // DIR/colegio.xml
   Path tables;    // DIR/VTEMP
+  Path soluc;     // DIR/VTEMP/SOLUC.DBF
   Path result;    // DIR/ResultadoToviracolegio.xml
 
   static SchoolFiles In(const Path& dir);

@@ -11,8 +11,8 @@
 namespace tvb {
 namespace {
 
-constexpr auto& kGroup = tables::kGrupost;
-constexpr auto& kAsig = tables::kAsigt;
+namespace grupost = tables::grupost;
+namespace asigt = tables::asigt;
 
 // What an assignment copies from its group row, as the row reads back.
 struct GroupFields {
@@ -24,9 +24,9 @@ std::unordered_map<std::string, std::vector<GroupFields>> GroupsByCourse(
     const TableBuilder& groups) {
   std::unordered_map<std::string, std::vector<GroupFields>> by_course;
   for (std::size_t row = 0; row < groups.RowCount(); ++row) {
-    by_course[groups.Text(row, kGroup.Index("CLAVECURSO"))].push_back(
-        {groups.Text(row, kGroup.Index("ABREV")), groups.Text(row, kGroup.Index("NIVEL")),
-         groups.Text(row, kGroup.Index("CURSO")), groups.Text(row, kGroup.Index("GRUPO"))});
+    by_course[groups.Text(row, grupost::CLAVECURSO)].push_back(
+        {groups.Text(row, grupost::ABREV), groups.Text(row, grupost::NIVEL),
+         groups.Text(row, grupost::CURSO), groups.Text(row, grupost::GRUPO)});
   }
   return by_course;
 }
@@ -89,18 +89,18 @@ void ExportarAsignaciones(const xml::Document& doc, ExportTables& out) {
     const std::string task = TaskNumber(name);
     for (const GroupFields& group : groups->second) {
       out.asigt.Append();
-      out.asigt.Set(kAsig.Index("CASIG"), subject_code);
-      out.asigt.Set(kAsig.Index("CGRUP"), group.abrev);
-      out.asigt.Set(kAsig.Index("CAULA"), "");
-      out.asigt.Set(kAsig.Index("TURNO"), "");
-      out.asigt.Set(kAsig.Index("NIVEL"), group.nivel);
-      out.asigt.Set(kAsig.Index("CURSO"), group.curso);
-      out.asigt.Set(kAsig.Index("GRUPO"), group.grupo);
-      out.asigt.SetNumber(kAsig.Index("HORAS"), static_cast<double>(hours));
-      out.asigt.Set(kAsig.Index("SESIONES"), sessions);
-      out.asigt.Set(kAsig.Index("CLAVE"), key);
-      out.asigt.Set(kAsig.Index("CLAVECURSO"), course_key);
-      out.asigt.Set(kAsig.Index("TAREA"), task);
+      out.asigt.Set(asigt::CASIG, subject_code);
+      out.asigt.Set(asigt::CGRUP, group.abrev);
+      out.asigt.Set(asigt::CAULA, "");
+      out.asigt.Set(asigt::TURNO, "");
+      out.asigt.Set(asigt::NIVEL, group.nivel);
+      out.asigt.Set(asigt::CURSO, group.curso);
+      out.asigt.Set(asigt::GRUPO, group.grupo);
+      out.asigt.SetNumber(asigt::HORAS, static_cast<double>(hours));
+      out.asigt.Set(asigt::SESIONES, sessions);
+      out.asigt.Set(asigt::CLAVE, key);
+      out.asigt.Set(asigt::CLAVECURSO, course_key);
+      out.asigt.Set(asigt::TAREA, task);
     }
   });
 }

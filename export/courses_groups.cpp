@@ -8,8 +8,8 @@
 namespace tvb {
 namespace {
 
-constexpr auto& kCourse = tables::kCursost;
-constexpr auto& kGroup = tables::kGrupost;
+namespace cursost = tables::cursost;
+namespace grupost = tables::grupost;
 
 void WriteCourses(const xml::Document& doc, TableBuilder& courses, Findings& passed_over) {
   ForEachRecord(&passed_over, doc, "CURSOS", [&](const xml::Record& record, std::size_t) {
@@ -17,9 +17,9 @@ void WriteCourses(const xml::Document& doc, TableBuilder& courses, Findings& pas
     const std::string level = record.Value(3);
     const std::string course = record.Value(4);
     courses.Append();
-    courses.Set(kCourse.Index("CLAVE"), key);
-    courses.Set(kCourse.Index("NIVEL"), level.empty() ? "NIV" : level);
-    courses.Set(kCourse.Index("CURSO"), course);
+    courses.Set(cursost::CLAVE, key);
+    courses.Set(cursost::NIVEL, level.empty() ? "NIV" : level);
+    courses.Set(cursost::CURSO, course);
   });
 }
 
@@ -27,7 +27,7 @@ void WriteCourses(const xml::Document& doc, TableBuilder& courses, Findings& pas
 std::unordered_map<std::string, std::size_t> FirstCourseRows(const TableBuilder& courses) {
   std::unordered_map<std::string, std::size_t> rows;
   for (std::size_t row = 0; row < courses.RowCount(); ++row) {
-    rows.emplace(courses.Text(row, kCourse.Index("CLAVE")), row);
+    rows.emplace(courses.Text(row, cursost::CLAVE), row);
   }
   return rows;
 }
@@ -37,7 +37,7 @@ std::unordered_map<std::string, std::size_t> FirstCourseRows(const TableBuilder&
 void ExportarCursosGrupos(const xml::Document& doc, ExportTables& out) {
   WriteCourses(doc, out.cursost, out.passed_over);
   const auto course_rows = FirstCourseRows(out.cursost);
-  CodeList codes(kGroupCodes, kGroup.name);
+  CodeList codes(kGroupCodes, tables::kGrupost.name);
   codes.ReportShortened(&out.shortened, "GRUPOS");
   ForEachRecord(&out.passed_over, doc, "GRUPOS",
                 [&](const xml::Record& record, std::size_t number) {
@@ -47,8 +47,8 @@ void ExportarCursosGrupos(const xml::Document& doc, ExportTables& out) {
                   std::string level;
                   std::string course;
                   if (auto found = course_rows.find(course_key); found != course_rows.end()) {
-                    level = out.cursost.Text(found->second, kCourse.Index("NIVEL"));
-                    course = out.cursost.Text(found->second, kCourse.Index("CURSO"));
+                    level = out.cursost.Text(found->second, cursost::NIVEL);
+                    course = out.cursost.Text(found->second, cursost::CURSO);
                   } else {
                     out.passed_over.Add(
                         {"lista GRUPOS, curso que no está en la lista CURSOS",
@@ -57,13 +57,13 @@ void ExportarCursosGrupos(const xml::Document& doc, ExportTables& out) {
                   }
                   const std::string letter = name.empty() ? "" : name.substr(name.size() - 1);
                   out.grupost.Append();
-                  out.grupost.Set(kGroup.Index("ABREV"), codes.Shorten(name));
-                  out.grupost.Set(kGroup.Index("TURNO"), "");
-                  out.grupost.Set(kGroup.Index("NIVEL"), level);
-                  out.grupost.Set(kGroup.Index("CURSO"), course);
-                  out.grupost.Set(kGroup.Index("GRUPO"), letter);
-                  out.grupost.Set(kGroup.Index("CLAVE"), key);
-                  out.grupost.Set(kGroup.Index("CLAVECURSO"), course_key);
+                  out.grupost.Set(grupost::ABREV, codes.Shorten(name));
+                  out.grupost.Set(grupost::TURNO, "");
+                  out.grupost.Set(grupost::NIVEL, level);
+                  out.grupost.Set(grupost::CURSO, course);
+                  out.grupost.Set(grupost::GRUPO, letter);
+                  out.grupost.Set(grupost::CLAVE, key);
+                  out.grupost.Set(grupost::CLAVECURSO, course_key);
                 });
 }
 

@@ -15,12 +15,6 @@ namespace {
 // Codes per list that the summary shows.
 constexpr std::size_t kSummaryCodes = 10;
 
-std::vector<std::string_view> ExportTableNames() {
-  std::vector<std::string_view> names;
-  for (const TableDef* def : tables::kExportTables) names.push_back(def->name);
-  return names;
-}
-
 // The seven tables in the order the export replaces them.
 std::vector<const TableBuilder*> InOrder(const ExportTables& t) {
   return {&t.asignomt, &t.proft, &t.aulat, &t.cursost, &t.grupost, &t.asigt, &t.diashorast};
@@ -97,7 +91,7 @@ std::string DescribeShortened(const std::vector<ShortenedCode>& shortened, Detai
 ExportReport ExportarDocumento(FileSystem& fs, const Path& document, const Path& tables) {
   return WithOutcome(kNoTableChanged, [&] {
     auto doc = LoadSourceDocument(fs, document);
-    TableSetWriter writer(fs, tables, ExportTableNames());
+    TableSetWriter writer(fs, tables, tables::ExportTableNames());
 
     ExportTables built;
     RunSteps(*doc, built);

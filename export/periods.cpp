@@ -12,7 +12,7 @@
 namespace tvb {
 namespace {
 
-constexpr auto& kGrid = tables::kDiashorast;
+namespace diashorast = tables::diashorast;
 constexpr int kPasses = 40;  // the highest period order that is taken
 
 // The values of one INTERVALOS record, found by the names of its value nodes.
@@ -102,14 +102,14 @@ void WriteWeek(const Period& period, int number, TableBuilder& grid) {
     Lengthen(end);
     const int64_t minutes = Minutes(start, end, period);
     grid.Append();
-    grid.Set(kGrid.Index("DIHO"), std::to_string(day) + std::to_string(number));
-    grid.Set(kGrid.Index("DIA"), std::to_string(day));
-    grid.Set(kGrid.Index("HORA"), std::to_string(number));
-    grid.Set(kGrid.Index("TEXTOHOR"), period.name);
-    grid.Set(kGrid.Index("CODDIHO"), period.key);
-    grid.Set(kGrid.Index("HORADESDE"), start);
-    grid.Set(kGrid.Index("HORAHASTA"), end);
-    grid.Set(kGrid.Index("MINUTOS"), std::to_string(minutes));
+    grid.Set(diashorast::DIHO, std::to_string(day) + std::to_string(number));
+    grid.Set(diashorast::DIA, std::to_string(day));
+    grid.Set(diashorast::HORA, std::to_string(number));
+    grid.Set(diashorast::TEXTOHOR, period.name);
+    grid.Set(diashorast::CODDIHO, period.key);
+    grid.Set(diashorast::HORADESDE, start);
+    grid.Set(diashorast::HORAHASTA, end);
+    grid.Set(diashorast::MINUTOS, std::to_string(minutes));
   }
 }
 

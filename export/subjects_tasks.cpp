@@ -6,7 +6,7 @@
 namespace tvb {
 namespace {
 
-constexpr auto& kFields = tables::kAsignomt;
+namespace asignomt = tables::asignomt;
 
 // Accepts a long code once, without regard to letter case; a code already taken
 // passes its record over, naming the record that took it.
@@ -42,9 +42,9 @@ void ExportarMaterias(const xml::Document& doc, ExportTables& out) {
     const std::string short_code = out.ListaCodigosCortos.Shorten(code);
     out.subject_short_code.emplace(std::move(folded_code), short_code);
     out.asignomt.Append();
-    out.asignomt.Set(kFields.Index("COD"), short_code);
-    out.asignomt.Set(kFields.Index("CODLARGO"), code);
-    out.asignomt.Set(kFields.Index("NOMBRE"), name);
+    out.asignomt.Set(asignomt::COD, short_code);
+    out.asignomt.Set(asignomt::CODLARGO, code);
+    out.asignomt.Set(asignomt::NOMBRE, name);
   });
 }
 
@@ -57,10 +57,10 @@ void ExportarTareas(const xml::Document& doc, ExportTables& out) {
                   const std::string key = record.Value(0);
                   if (!AcceptLongCode(out, FoldCase(code), code, "TAREAS", number)) return;
                   out.asignomt.Append();
-                  out.asignomt.Set(kFields.Index("COD"), out.ListaCodigosCortos.Shorten(code));
-                  out.asignomt.Set(kFields.Index("CODLARGO"), code);
-                  out.asignomt.Set(kFields.Index("NOMBRE"), name);
-                  out.asignomt.Set(kFields.Index("CODTAREA"), key);
+                  out.asignomt.Set(asignomt::COD, out.ListaCodigosCortos.Shorten(code));
+                  out.asignomt.Set(asignomt::CODLARGO, code);
+                  out.asignomt.Set(asignomt::NOMBRE, name);
+                  out.asignomt.Set(asignomt::CODTAREA, key);
                 });
 }
 

@@ -5,8 +5,8 @@
 namespace tvb {
 
 void ExportarProfesores(const xml::Document& doc, ExportTables& out) {
-  constexpr auto& kFields = tables::kProft;
-  CodeList codes(kTeacherCodes, kFields.name);
+  namespace proft = tables::proft;
+  CodeList codes(kTeacherCodes, tables::kProft.name);
   codes.ReportShortened(&out.shortened, "PROFESORES");
   ForEachRecord(&out.passed_over, doc, "PROFESORES", [&](const xml::Record& record, std::size_t) {
     const std::string employee = record.Value(0);
@@ -14,16 +14,16 @@ void ExportarProfesores(const xml::Document& doc, ExportTables& out) {
     const std::string name = record.Value(2);
     const std::string abbreviation = record.Value(3);
     out.proft.Append();
-    out.proft.Set(kFields.Index("ABREV"), codes.Shorten(abbreviation));
-    out.proft.Set(kFields.Index("NOMBRE"), name);
-    out.proft.Set(kFields.Index("X_EMPLEADO"), employee);
-    out.proft.Set(kFields.Index("F_TOMAPOS"), post_date);
+    out.proft.Set(proft::ABREV, codes.Shorten(abbreviation));
+    out.proft.Set(proft::NOMBRE, name);
+    out.proft.Set(proft::X_EMPLEADO, employee);
+    out.proft.Set(proft::F_TOMAPOS, post_date);
   });
 }
 
 void ExportarAulas(const xml::Document& doc, ExportTables& out) {
-  constexpr auto& kFields = tables::kAulat;
-  CodeList codes(kRoomCodes, kFields.name);
+  namespace aulat = tables::aulat;
+  CodeList codes(kRoomCodes, tables::kAulat.name);
   codes.ReportShortened(&out.shortened, "AULAS");
   ForEachRecord(&out.passed_over, doc, "AULAS", [&](const xml::Record& record, std::size_t) {
     const std::string key = record.Value(0);
@@ -32,9 +32,9 @@ void ExportarAulas(const xml::Document& doc, ExportTables& out) {
     // A room without abbreviation is coded from its room key.
     const std::string code = codes.Shorten(abbreviation.empty() ? key : abbreviation);
     out.aulat.Append();
-    out.aulat.Set(kFields.Index("ABREV"), code);
-    out.aulat.Set(kFields.Index("NOMBRE"), name);
-    out.aulat.Set(kFields.Index("DEPCENTRO"), key);
+    out.aulat.Set(aulat::ABREV, code);
+    out.aulat.Set(aulat::NOMBRE, name);
+    out.aulat.Set(aulat::DEPCENTRO, key);
   });
 }
 

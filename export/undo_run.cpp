@@ -9,10 +9,8 @@
 namespace tvb {
 
 UndoReport DeshacerExportacion(FileSystem& fs, const Path& tables) {
-  std::vector<std::string_view> names;
-  for (const TableDef* def : tables::kExportTables) names.push_back(def->name);
   return WithOutcome(kNoTableChanged, [&] {
-    TableSetWriter writer(fs, tables, names);
+    TableSetWriter writer(fs, tables, tables::ExportTableNames());
     UndoReport report{writer.RestoreKept()};
     std::sort(report.put_back.begin(), report.put_back.end());
     return report;

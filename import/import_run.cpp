@@ -7,12 +7,23 @@
 #include "import/result_document.h"
 #include "import/slot_lookups.h"
 #include "tables/table_directory.h"
+#include "tables/table_set.h"
 #include "tables/table_set_writer.h"
 #include "text/ansi.h"
 #include "text/error.h"
 
 namespace tvb {
 namespace {
+
+// How the import's messages call the rows of the solved timetable.
+struct RowWords {
+  std::string one, many;
+};
+const RowWords& SolucRows() {
+  static const RowWords words{"fila de " + NameOf(tables::kSoluc),
+                              "filas de " + NameOf(tables::kSoluc)};
+  return words;
+}
 
 // The solved timetable's rows of each teacher, in table order: the teacher
 // filter, which matches PROF and the teacher's ABREV as plain equal text.
@@ -39,7 +50,7 @@ class TeacherRows {
   // Files every row under its teacher in two passes, counting and then placing,
   // so that each teacher's rows lie together, in table order, in one array.
   void Group() {
-    const std::size_t prof = soluc_.Field("PROF");
+    const std::size_t prof = soluc_.Field(tables::soluc::PROF);
     FirstRowIndex teachers(1024);  // by PROF, the teacher's number where a row goes
     std::vector<std::uint32_t> teacher_of(soluc_.RowCount());
     std::vector<std::size_t> counts;
@@ -81,8 +92,9 @@ class TeacherRows {
 void ReportUnclaimedRows(TeacherRows& teacher_rows, Findings& left_out) {
   teacher_rows.ForEachUnclaimed([&](const std::string& prof, std::span<const std::size_t> rows) {
     for (const std::size_t row : rows) {
-      left_out.Add({"filas de SOLUC cuyo profesor (PROF) no está en PROFT", "fila pasada por alto",
-                    "filas pasadas por alto"},
+      left_out.Add({SolucRows().many + " cuyo profesor (" + NameOf(tables::soluc::PROF) +
+                        ") no está en " + NameOf(tables::kProft),
+                    "fila pasada por alto", "filas pasadas por alto"},
                    row + 1, AnsiToUtf8(prof));
     }
   });
@@ -113,8 +125,8 @@ ImportReport Import(FileSystem& fs, const Path& document, const Path& tables) {
   ResultDocument result(fs, *doc, report.result);
   result.Status(t.proft.RowCount());
 
-  LazyField employee(t.proft, "X_EMPLEADO"), post_date(t.proft, "F_TOMAPOS"),
-      abbreviation(t.proft, "ABREV");
+  LazyField employee(t.proft, tables::proft::X_EMPLEADO),
+      post_date(t.proft, tables::proft::F_TOMAPOS), abbreviation(t.proft, tables::proft::ABREV);
   TeacherRows teacher_rows(t.soluc);
   SlotLookups lookups(t);
   for (std::size_t teacher = 0; teacher < t.proft.RowCount(); ++teacher) {
@@ -128,9 +140,9 @@ ImportReport Import(FileSystem& fs, const Path& document, const Path& tables) {
       if (i + 2 * kReadAhead < rows.size()) t.soluc.Prefetch(rows[i + 2 * kReadAhead]);
       if (i + kReadAhead < rows.size()) lookups.Prefetch(rows[i + kReadAhead]);
       if (!lookups.IsSlot(rows[i])) {
-        report.left_out.Add(
-            {"filas de SOLUC con DIA 0 o vacío", "fila pasada por alto", "filas pasadas por alto"},
-            rows[i] + 1, AnsiToUtf8(teacher_code));
+        report.left_out.Add({SolucRows().many + " con " + NameOf(tables::soluc::DIA) + " 0 o vacío",
+                             "fila pasada por alto", "filas pasadas por alto"},
+                            rows[i] + 1, AnsiToUtf8(teacher_code));
         continue;
       }
       result.Slot(++slot, lookups.Find(rows[i], report.unmatched));
@@ -172,13 +184,14 @@ std::string DescribeImport(const ImportReport& report, Detail detail) {
     }
     text += "  " + teacher.teacher + ": " + CountOf(teacher.slots, "sesión", "sesiones") + "\n";
   }
-  text += DescribeFindings(report.left_out, kSolucRows);
-  text += DescribeFindings(report.unmatched, kSolucRows);
+  const RowWords& rows = SolucRows();
+  text += DescribeFindings(report.left_out, {rows.one, rows.many});
+  text += DescribeFindings(report.unmatched, {rows.one, rows.many});
   if (!report.left_out.empty() || !report.unmatched.empty()) {
-    text +=
-        "Lo que se avisa no está, o no está entero, en el resultado; compruebe esas filas de "
-        "SOLUC en Vestrano, y que el horario se resolvió con las tablas de la última "
-        "exportación.\n";
+    text += "Lo que se avisa no está, o no está entero, en el resultado; compruebe esas " +
+            rows.many +
+            " en Vestrano, y que el horario se resolvió con las tablas de la última "
+            "exportación.\n";
   }
   return text;
 }

@@ -5,6 +5,39 @@
 namespace tvb {
 namespace {
 
+namespace soluc = tables::soluc;
+namespace asigt = tables::asigt;
+namespace asignomt = tables::asignomt;
+namespace diashorast = tables::diashorast;
+namespace aulat = tables::aulat;
+namespace grupost = tables::grupost;
+
+// Why a slot is written without one of its values: nothing found in the tables
+// that each cause names.
+const Cause& NoSubject() {
+  static const Cause cause{"sesiones con una materia y grupo que no están en " +
+                               NameOf(tables::kAsigt) + " ni en " + NameOf(tables::kAsignomt),
+                           "sesión escrita sin materia ni actividad",
+                           "sesiones escritas sin materia ni actividad"};
+  return cause;
+}
+const Cause& NoPeriod() {
+  static const Cause cause{
+      "sesiones con un día y hora que no están en " + NameOf(tables::kDiashorast),
+      "sesión escrita sin día ni tramo horario", "sesiones escritas sin día ni tramo horario"};
+  return cause;
+}
+const Cause& NoRoom() {
+  static const Cause cause{"sesiones con un aula que no está en " + NameOf(tables::kAulat),
+                           "sesión escrita sin aula", "sesiones escritas sin aula"};
+  return cause;
+}
+const Cause& NoGroup() {
+  static const Cause cause{"sesiones con un grupo que no está en " + NameOf(tables::kGrupost),
+                           "sesión escrita sin grupo", "sesiones escritas sin grupo"};
+  return cause;
+}
+
 // A key of two texts that cannot be confused with another pair, made in `key`:
 // the length of the first in two bytes (a dBase record is shorter than 64 KiB),
 // then both texts.
@@ -36,10 +69,11 @@ auto ByField(LazyField& key) {
 
 ImportTables ImportTables::Open(FileSystem& fs, const Path& dir) {
   // Braced initialisation runs in order: the tables open in this order.
-  return ImportTables{Table::Open(fs, dir, "SOLUC"),      Table::Open(fs, dir, "GRUPOST"),
-                      Table::Open(fs, dir, "CURSOST"),    Table::Open(fs, dir, "PROFT"),
-                      Table::Open(fs, dir, "AULAT"),      Table::Open(fs, dir, "ASIGNOMT"),
-                      Table::Open(fs, dir, "DIASHORAST"), Table::Open(fs, dir, "ASIGT")};
+  return ImportTables{
+      Table::Open(fs, dir, tables::kSoluc),      Table::Open(fs, dir, tables::kGrupost),
+      Table::Open(fs, dir, tables::kCursost),    Table::Open(fs, dir, tables::kProft),
+      Table::Open(fs, dir, tables::kAulat),      Table::Open(fs, dir, tables::kAsignomt),
+      Table::Open(fs, dir, tables::kDiashorast), Table::Open(fs, dir, tables::kAsigt)};
 }
 
 void ImportTables::Close() {
@@ -49,27 +83,28 @@ void ImportTables::Close() {
 
 SlotLookups::SlotLookups(ImportTables& tables)
     : t_(tables),
-      soluc_dia_(tables.soluc, "DIA"),
-      soluc_hora_(tables.soluc, "HORA"),
-      soluc_asig_(tables.soluc, "ASIG"),
-      soluc_grupo_(tables.soluc, "CODGRUPO"),
-      soluc_aula_(tables.soluc, "AULA"),
-      asig_casig_(tables.asigt, "CASIG"),
-      asig_cgrup_(tables.asigt, "CGRUP"),
-      nomasg_cod_(tables.asignomt, "COD"),
-      grid_diho_(tables.diashorast, "DIHO"),
-      aula_abrev_(tables.aulat, "ABREV"),
-      grupo_abrev_(tables.grupost, "ABREV"),
-      assignments_(tables.asigt, "CLAVE", "TAREA"),
-      tasks_(tables.asignomt, "CODTAREA"),
-      grid_(tables.diashorast, "DIA", "CODDIHO"),
-      rooms_(tables.aulat, "DEPCENTRO"),
-      groups_(tables.grupost, "CLAVE") {}
+      soluc_dia_(tables.soluc, soluc::DIA),
+      soluc_hora_(tables.soluc, soluc::HORA),
+      soluc_asig_(tables.soluc, soluc::ASIG),
+      soluc_grupo_(tables.soluc, soluc::CODGRUPO),
+      soluc_aula_(tables.soluc, soluc::AULA),
+      asig_casig_(tables.asigt, asigt::CASIG),
+      asig_cgrup_(tables.asigt, asigt::CGRUP),
+      nomasg_cod_(tables.asignomt, asignomt::COD),
+      grid_diho_(tables.diashorast, diashorast::DIHO),
+      aula_abrev_(tables.aulat, aulat::ABREV),
+      grupo_abrev_(tables.grupost, grupost::ABREV),
+      assignments_(tables.asigt, asigt::CLAVE, asigt::TAREA),
+      tasks_(tables.asignomt, asignomt::CODTAREA),
+      grid_(tables.diashorast, diashorast::DIA, diashorast::CODDIHO),
+      rooms_(tables.aulat, aulat::DEPCENTRO),
+      groups_(tables.grupost, grupost::CLAVE) {}
 
-FirstRowLookup::FirstRowLookup(const Table& table, const char* value, const char* second_value)
+FirstRowLookup::FirstRowLookup(const Table& table, TableField value,
+                               std::optional<TableField> second_value)
     : table_(table) {
   values_.emplace_back(table, value);
-  if (second_value) values_.emplace_back(table, second_value);
+  if (second_value) values_.emplace_back(table, *second_value);
 }
 
 void FirstRowLookup::Build(
@@ -135,10 +170,7 @@ SlotValues SlotLookups::Find(std::size_t row, Findings& unmatched) {
     }
   }
   if (!assignment && !task_found) {
-    unmatched.Add(
-        {"sesiones con una materia y grupo que no están en ASIGT ni en ASIGNOMT",
-         "sesión escrita sin materia ni actividad", "sesiones escritas sin materia ni actividad"},
-        row + 1, AnsiToUtf8(subject) + "/" + AnsiToUtf8(group));
+    unmatched.Add(NoSubject(), row + 1, AnsiToUtf8(subject) + "/" + AnsiToUtf8(group));
   }
   const std::string_view grid_key =
       ahead && !ahead->grid.empty() ? std::string_view(ahead->grid) : GridKey(row, key_, scratch);
@@ -147,27 +179,20 @@ SlotValues SlotLookups::Find(std::size_t row, Findings& unmatched) {
     v.tramo = grid_.Value(*g, 1, values_[3]);
   } else {
     const std::size_t day_length = soluc_dia_.View(row, scratch).size();
-    unmatched.Add(
-        {"sesiones con un día y hora que no están en DIASHORAST",
-         "sesión escrita sin día ni tramo horario", "sesiones escritas sin día ni tramo horario"},
-        row + 1,
-        "día " + AnsiToUtf8(grid_key.substr(0, day_length)) + " hora " +
-            std::string(grid_key.substr(day_length)));
+    unmatched.Add(NoPeriod(), row + 1,
+                  "día " + AnsiToUtf8(grid_key.substr(0, day_length)) + " hora " +
+                      std::string(grid_key.substr(day_length)));
   }
   const std::string_view room_code = ahead ? ahead->room : soluc_aula_.View(row, scratch_[2]);
   if (const auto room = Rooms().Find(room_code)) {
     v.depcentro = rooms_.Value(*room, 0, values_[4]);
   } else if (!room_code.empty()) {
-    unmatched.Add({"sesiones con un aula que no está en AULAT", "sesión escrita sin aula",
-                   "sesiones escritas sin aula"},
-                  row + 1, AnsiToUtf8(room_code));
+    unmatched.Add(NoRoom(), row + 1, AnsiToUtf8(room_code));
   }
   if (const auto unit = Groups().Find(group)) {
     v.unidad = groups_.Value(*unit, 0, values_[5]);
   } else if (!group.empty()) {
-    unmatched.Add({"sesiones con un grupo que no está en GRUPOST", "sesión escrita sin grupo",
-                   "sesiones escritas sin grupo"},
-                  row + 1, AnsiToUtf8(group));
+    unmatched.Add(NoGroup(), row + 1, AnsiToUtf8(group));
   }
   // The indexes are built now, and keys of SOLUC read as views of the table
   // cannot fail: Prefetch may read them.

@@ -14,6 +14,7 @@
 #include "import/first_row_index.h"
 #include "import/result_document.h"
 #include "tables/table.h"
+#include "tables/table_set.h"
 #include "text/findings.h"
 
 namespace tvb {
@@ -30,12 +31,12 @@ struct ImportTables {
 // table lacking a field fails only where that field is needed.
 class LazyField {
  public:
-  LazyField(const Table& table, const char* name) : table_(table), name_(name) {}
+  LazyField(const Table& table, TableField field) : table_(table), field_(field) {}
   std::size_t operator()() {
-    if (index_ == kUnresolved) index_ = table_.Field(name_);
+    if (index_ == kUnresolved) index_ = table_.Field(field_);
     return index_;
   }
-  const char* name() const { return name_; }
+  std::string_view name() const { return field_.name(); }
   std::string Text(std::size_t row) { return table_.Text(row, (*this)()); }
   // The text without a copy where the table allows it (see Table::TextView).
   std::string_view View(std::size_t row, std::string& scratch) {
@@ -44,7 +45,7 @@ class LazyField {
 
  private:
   const Table& table_;
-  const char* name_;
+  TableField field_;
   static constexpr std::size_t kUnresolved = static_cast<std::size_t>(-1);
   std::size_t index_ = kUnresolved;
 };
@@ -57,7 +58,8 @@ class LazyField {
 class FirstRowLookup {
  public:
   using Found = FirstRowIndex::Found;
-  FirstRowLookup(const Table& table, const char* value, const char* second_value = nullptr);
+  FirstRowLookup(const Table& table, TableField value,
+                 std::optional<TableField> second_value = std::nullopt);
 
   // Builds the index on first use; `key_of(row, scratch)` gives a row's key.
   template <typename KeyOf>

@@ -5,7 +5,6 @@
 
 #include "files/path_text.h"
 #include "tables/table_set.h"
-#include "text/ansi.h"
 
 namespace tvb {
 namespace {
@@ -24,7 +23,8 @@ std::optional<KeptFile> ParseLine(std::string_view line) {
   const std::size_t tab = line.find('\t');
   if (tab == line.npos) return std::nullopt;
   KeptFile file{std::string(line.substr(0, tab)), std::string(line.substr(tab + 1))};
-  if (!IsExportTableFile(file.name) || !IsTemporaryOf(file.kept, &IsExportTableFile)) {
+  if (!tables::IsExportTableFile(file.name) ||
+      !IsTemporaryOf(file.kept, &tables::IsExportTableFile)) {
     return std::nullopt;
   }
   return file;
@@ -34,15 +34,6 @@ std::optional<KeptFile> ParseLine(std::string_view line) {
 
 std::string InKeptFolder(std::string_view name) {
   return std::string(kKeptFolder) + "/" + std::string(name);
-}
-
-bool IsExportTableFile(std::string_view name) {
-  const std::string upper = AsciiUpper(name);
-  for (const TableDef* def : tables::kExportTables) {
-    const std::string table(def->name);
-    if (upper == table + ".DBF" || upper == table + ".MDX") return true;
-  }
-  return false;
 }
 
 bool IsTemporaryOf(std::string_view name, bool (*of)(std::string_view)) {
@@ -101,7 +92,8 @@ void TidyKeptFolder(FileSystem& fs, const Path& dir) {
   }
   for (const std::string& entry : fs.List(folder)) {
     if (std::find(listed.begin(), listed.end(), entry) != listed.end()) continue;
-    if (!IsTemporaryOf(entry, &IsExportTableFile) && !IsTemporaryOf(entry, &IsKeptListName)) {
+    if (!IsTemporaryOf(entry, &tables::IsExportTableFile) &&
+        !IsTemporaryOf(entry, &IsKeptListName)) {
       continue;  // not a name this tool makes
     }
     const Path path = PathIn(folder, entry);

@@ -33,10 +33,8 @@ std::string InKeptFolder(std::string_view name);
 std::string FormatKeptList(const std::vector<KeptFile>& files);
 std::optional<std::vector<KeptFile>> ParseKeptList(std::string_view text);
 
-// Whether `name` is a file of one of the seven tables that an export writes
-// (NAME.DBF or NAME.MDX, in any letter case), or one of this tool's temporaries
-// of such a file (NAME.DBF.<tag>.tvbtmp).
-bool IsExportTableFile(std::string_view name);
+// Whether `name` is one of this tool's temporaries (NAME.<tag>.tvbtmp) of a file
+// NAME for which `of` holds: of a table file (tables::IsExportTableFile), of the list.
 bool IsTemporaryOf(std::string_view name, bool (*of)(std::string_view));
 bool IsKeptListName(std::string_view name);
 

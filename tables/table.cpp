@@ -57,7 +57,7 @@ Path FindTableFile(FileSystem& fs, const Path& dir, const std::string& name) {
     throw Error("No existe la tabla " + name + ": no existe la carpeta " + ShowPath(dir) + ".",
                 missing.advice());
   }
-  const std::optional<Path> found = FindIgnoringCase(fs, dir, AsciiUpper(name) + ".DBF");
+  const std::optional<Path> found = FindIgnoringCase(fs, dir, DataFileName(AsciiUpper(name)));
   if (!found) {
     throw Error("No existe la tabla " + name + " en " + ShowPath(dir) + ".",
                 TableAdvice(name, TableTrouble::kMissing));

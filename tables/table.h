@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "files/file_system.h"
+#include "tables/table_def.h"
 
 namespace tvb {
 
@@ -32,6 +33,9 @@ class Table {
  public:
   // Opens `name` (without extension) in `dir`.
   static Table Open(FileSystem& fs, const Path& dir, std::string_view name);
+  static Table Open(FileSystem& fs, const Path& dir, const TableDef& table) {
+    return Open(fs, dir, table.name);
+  }
 
   Table(Table&&) noexcept;
   Table& operator=(Table&&) noexcept;
@@ -49,6 +53,8 @@ class Table {
   std::optional<std::size_t> FindField(std::string_view field) const;
   // Throws "La tabla X («…») no tiene el campo Y." when the table lacks the field.
   std::size_t Field(std::string_view field) const;
+  // A field of the table set (proft::ABREV), found in the file by its name.
+  std::size_t Field(TableField field) const { return Field(field.name()); }
 
   // Field of live row `row` as text: a text field without trailing blanks; a number
   // in plain decimal ("3", "-2", "1.5"); an empty number as "".

@@ -4,27 +4,19 @@
 #include "text/ansi.h"
 
 namespace tvb {
-namespace {
-
-bool IsExportTable(std::string_view table) {
-  const std::string upper = AsciiUpper(table);
-  for (const TableDef* def : tables::kExportTables) {
-    if (def->name == upper) return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 std::string TableAdvice(std::string_view table, TableTrouble trouble) {
   if (AsciiUpper(table) == tables::kSoluc.name) {
+    const std::string soluc = NameOf(tables::kSoluc);
     return trouble == TableTrouble::kMissing
-               ? "Vestrano escribe SOLUC al resolver el horario: resuélvalo en Vestrano y vuelva "
-                 "a importar."
-               : "SOLUC la escribe Vestrano: vuelva a resolver el horario en Vestrano, o recupere "
-                 "SOLUC.DBF de una copia de seguridad, y vuelva a importar.";
+               ? "Vestrano escribe " + soluc +
+                     " al resolver el horario: resuélvalo en Vestrano y vuelva a importar."
+               : soluc +
+                     " la escribe Vestrano: vuelva a resolver el horario en Vestrano, o "
+                     "recupere " +
+                     DataFileName(soluc) + " de una copia de seguridad, y vuelva a importar.";
   }
-  if (IsExportTable(table)) {
+  if (tables::ExportTableNamed(table) != nullptr) {
     return trouble == TableTrouble::kMissing
                ? "Exporte primero el documento de Brivo (la exportación escribe las siete tablas "
                  "que lee la importación) y vuelva a importar."

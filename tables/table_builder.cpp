@@ -22,10 +22,11 @@ constexpr char kVersionDbase3 = 0x03;
 constexpr char kWindowsAnsiDriver = 0x03;
 constexpr char kFieldListEnd = 0x0D;
 
-dbf::FieldLayout LayoutOf(const FieldDef& field, std::size_t offset) {
+}  // namespace
+
+dbf::FieldLayout WrittenLayout(const FieldDef& field) {
   dbf::FieldLayout layout;
   layout.name = std::string(field.name);
-  layout.offset = offset;
   switch (field.kind) {
     case FieldKind::kText:
       layout.type = 'C';
@@ -43,6 +44,8 @@ dbf::FieldLayout LayoutOf(const FieldDef& field, std::size_t offset) {
   }
   return layout;
 }
+
+namespace {
 
 void CheckDefinition(const TableDef& table, const FieldDef& field) {
   const bool name_fits = !field.name.empty() && field.name.size() <= kMaxNameLength;
@@ -83,12 +86,22 @@ void PutLittle(std::string& out, std::size_t at, uint64_t value, std::size_t cou
 TableBuilder::TableBuilder(const TableDef& def) : def_(def) {
   for (const FieldDef& field : def.fields) {
     CheckDefinition(def, field);
-    fields_.push_back(LayoutOf(field, record_length_));
+    fields_.push_back(WrittenLayout(field));
+    fields_.back().offset = record_length_;
     record_length_ += fields_.back().length;
   }
   if (record_length_ > 0xFFFF || HeaderLength() > 0xFFFF) {
     throw std::logic_error("table " + std::string(def.name) + " is too wide for a dBase III file");
   }
+}
+
+std::size_t TableBuilder::IndexOf(TableField field) const {
+  if (field.table != &def_) {
+    throw std::logic_error("field " + std::string(field.name()) + " of table " +
+                           std::string(field.table->name) + " set in table " +
+                           std::string(def_.name));
+  }
+  return field.index;
 }
 
 void TableBuilder::Append() { records_.append(record_length_, ' '); }

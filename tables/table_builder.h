@@ -35,11 +35,16 @@ class TableBuilder {
   // the nearest, a real one to 4 decimals. A value that does not fit the field's
   // width (or is not finite) throws RecordValueError naming table and field.
   void SetNumber(std::size_t field, double value);
+  // The same by a field of this table's definition (asignomt::COD); a field of
+  // another table is a fault of the caller (std::logic_error).
+  void Set(TableField field, std::string_view ansi) { Set(IndexOf(field), ansi); }
+  void SetNumber(TableField field, double value) { SetNumber(IndexOf(field), value); }
 
   std::size_t RowCount() const;
   // A field of a row as the engine reads it back: text without trailing blanks,
   // a number in plain decimal ("3", "-2", "1.5"), an unset number as "".
   std::string Text(std::size_t row, std::size_t field) const;
+  std::string Text(std::size_t row, TableField field) const { return Text(row, IndexOf(field)); }
 
   // The whole file: header (with `today` as date of last update), field
   // descriptors, terminator 0x0D, the records and the end-of-file byte 0x1A.
@@ -51,6 +56,7 @@ class TableBuilder {
   static constexpr std::string_view kFileEnd{"\x1A", 1};
 
  private:
+  std::size_t IndexOf(TableField field) const;
   // The bytes of `field` in the last row, checked to be a number field or not.
   std::span<char> LastRowField(std::size_t field, bool number);
   std::size_t HeaderLength() const;
@@ -61,6 +67,10 @@ class TableBuilder {
   // Every row's record, one after another.
   std::basic_string<char, std::char_traits<char>, LargePageAllocator<char>> records_;
 };
+
+// How the written file stores `field`: its dBase type, length and decimals
+// (offset 0).
+dbf::FieldLayout WrittenLayout(const FieldDef& field);
 
 // Today's date, for FileBytes.
 std::chrono::year_month_day Today();

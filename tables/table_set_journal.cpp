@@ -7,6 +7,7 @@
 #include "files/path_text.h"
 #include "tables/kept_set.h"
 #include "tables/table.h"
+#include "tables/table_set.h"
 #include "text/ansi.h"
 
 namespace tvb {
@@ -50,7 +51,7 @@ std::optional<Kind> KindNamed(std::string_view name) {
 // seven export tables in the table directory, or the list in the kept folder.
 bool IsStandingName(std::string_view name) {
   const std::string folder = InKeptFolder("");
-  if (!name.starts_with(folder)) return IsExportTableFile(name);
+  if (!name.starts_with(folder)) return tables::IsExportTableFile(name);
   return IsKeptListName(name.substr(folder.size()));
 }
 
@@ -58,9 +59,9 @@ bool IsStandingName(std::string_view name) {
 // the kept folder. Nothing that leads elsewhere.
 bool IsTemporaryName(std::string_view name) {
   const std::string folder = InKeptFolder("");
-  if (!name.starts_with(folder)) return IsTemporaryOf(name, &IsExportTableFile);
+  if (!name.starts_with(folder)) return IsTemporaryOf(name, &tables::IsExportTableFile);
   name.remove_prefix(folder.size());
-  return IsTemporaryOf(name, &IsKeptListName) || IsTemporaryOf(name, &IsExportTableFile);
+  return IsTemporaryOf(name, &IsKeptListName) || IsTemporaryOf(name, &tables::IsExportTableFile);
 }
 
 // Old files go from their names to temporaries; new and kept ones the other way.

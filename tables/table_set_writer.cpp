@@ -15,16 +15,10 @@
 namespace tvb {
 namespace {
 
-constexpr std::string_view kExtensions[] = {".DBF", ".MDX"};
-
-std::string FileName(std::string_view table, std::string_view extension) {
-  return std::string(table) + std::string(extension);
-}
-
 // Whether `file` is the table file or the index of `table`, in any letter case.
 bool BelongsTo(std::string_view file, std::string_view table) {
   const std::string upper = AsciiUpper(file);
-  return upper == FileName(table, ".DBF") || upper == FileName(table, ".MDX");
+  return upper == DataFileName(table) || upper == IndexFileName(table);
 }
 
 // The new tables written whole beside the old ones, each synced and held from
@@ -76,11 +70,7 @@ class Temporaries {
 // makes: a new table, or an old table file or index set aside.
 bool IsTemporaryOfTheTables(std::string_view entry) {
   const std::optional<std::string> target = TemporaryTarget(entry);
-  if (!target) return false;
-  for (const TableDef* table : tables::kExportTables) {
-    if (BelongsTo(*target, table->name)) return true;
-  }
-  return false;
+  return target && tables::IsExportTableFile(*target);
 }
 
 // Removes the temporaries that runs killed half way left. Each is removed only
@@ -111,8 +101,8 @@ TableSetWriter::TableSetWriter(FileSystem& fs, Path dir, const std::vector<std::
   RepairTableDirectory(fs_, dir_);
   TidyKeptFolder(fs_, dir_);
   for (std::string_view name : names) {
-    for (std::string_view extension : kExtensions) {
-      for (const Path& file : FindAllIgnoringCase(fs_, dir_, FileName(name, extension))) {
+    for (const std::string& file_name : {DataFileName(name), IndexFileName(name)}) {
+      for (const Path& file : FindAllIgnoringCase(fs_, dir_, file_name)) {
         held_.push_back({FileNameUtf8(file), HoldTableFile(fs_, file, name)});
       }
     }
@@ -227,7 +217,7 @@ void TableSetWriter::DoReplace(const std::vector<NewTable>& tables) {
   std::vector<JournalMove> moves;
   std::vector<KeptFile> kept;
   for (const NewTable& table : tables) {
-    const std::string dbf = FileName(table.name, ".DBF");
+    const std::string dbf = DataFileName(table.name);
     const std::string temporary = temporaries.Write(PathIn(dir_, dbf), table.pieces);
     // The old files first, to the kept folder, then the new table over the old
     // one's name.

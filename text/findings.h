@@ -59,7 +59,6 @@ struct PlaceWords {
   std::string_view many;
 };
 inline constexpr PlaceWords kRecords{"registro", "registros"};
-inline constexpr PlaceWords kSolucRows{"fila de SOLUC", "filas de SOLUC"};
 
 // The findings as lines for the user, each marked as a warning, its places
 // named by `places` unless what is counted is what they number:

@@ -14,7 +14,8 @@
 # Usage: tools/guide_pictures.sh [OUTPUT_DIR]   (default docs/guia)
 # Needs the Windows build (cmake --preset windows && cmake --build --preset
 # windows): build/windows/app/TransVestranoBrivo.exe and
-# build/windows/tests/app/guide_driver.exe. The Wine prefix is
+# build/windows/tests/app/guide_driver.exe (and tables/tvb_schema.exe, which
+# names the tables the export must write). The Wine prefix is
 # build/windows/wineprefix-guide (made on first use, about 20 s; it takes a
 # virtual desktop, so no other tests share it); TVB_GUIDE_WINEPREFIX names
 # another. TVB_WINDOWS_BUILD names another build directory (the 64-bit one, on a
@@ -25,6 +26,7 @@ root=$(cd "$(dirname "$(realpath "$0")")/.." && pwd)
 build=$(realpath -m "${TVB_WINDOWS_BUILD:-$root/build/windows}")
 tool=$build/app/TransVestranoBrivo.exe
 driver=$build/tests/app/guide_driver.exe
+schema=$build/tables/tvb_schema.exe
 document=$root/samples/colegio.xml
 output=$(realpath -m "${1:-$root/docs/guia}")
 prefix=$(realpath -m "${TVB_GUIDE_WINEPREFIX:-$build/wineprefix-guide}")
@@ -37,7 +39,7 @@ fail() {
   exit 1
 }
 
-for file in "$tool" "$driver" "$document"; do
+for file in "$tool" "$driver" "$schema" "$document"; do
   [ -f "$file" ] || fail "missing $file (build with the windows preset first)"
 done
 for command in wine Xvfb xwd xwdtopnm pnmcut pnmtopng ppmtopgm pgmhist localedef; do
@@ -45,20 +47,13 @@ for command in wine Xvfb xwd xwdtopnm pnmcut pnmtopng ppmtopgm pgmhist localedef
 done
 [ -f "$wine_fonts/tahoma.ttf" ] || fail "Wine's fonts are not installed (package fonts-wine)"
 
-source "$root/tools/xvfb_session.sh"
-source "$root/tools/wine_session.sh"
+source "$root/tools/session.sh"
+source "$root/tools/table_schema.sh"
 
-work=$(mktemp -d)
+open_session
+work=$SESSION_DIR
 tables=$prefix/drive_c/VTEMP
-tool_pid=""
-cleanup() {
-  [ -n "$tool_pid" ] && kill "$tool_pid" 2>/dev/null
-  stop_wine
-  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
-  wait 2>/dev/null || true
-  rm -rf "$work" "$tables"
-}
-trap cleanup EXIT
+SESSION_REMOVE+=("$tables")
 
 # Wine speaks the language of the locale: Spanish, made here if the system
 # lacks it.
@@ -140,13 +135,15 @@ cp "$document" "$tables/brivo/"
 cp "$tool" "$work/TransVestranoBrivo.exe"
 VTEMP_DIR='C:\VTEMP' wine "$work/TransVestranoBrivo.exe" </dev/null >/dev/null 2>&1 &
 tool_pid=$!
+SESSION_PIDS+=("$tool_pid")
 
 shot ventana window
 shot dialogo export
 drive choose "C:\\VTEMP\\brivo\\$(basename "$document")"
 shot finalizado details "Proceso finalizado"
 drive accept
-for table in ASIGNOMT PROFT AULAT CURSOST GRUPOST ASIGT DIASHORAST; do
+exported=$(export_tables "$schema")
+for table in $exported; do
   [ -s "$tables/$table.DBF" ] || fail "the export did not write $table.DBF"
 done
 
@@ -161,5 +158,5 @@ grep -q 'notas.xml' "$work/driver.log" ||
 drive accept
 drive close
 wait "$tool_pid" || fail "the window ended with an error"
-tool_pid=""
+SESSION_PIDS=()
 echo "Pictures made in $(($(date +%s) - start)) s"

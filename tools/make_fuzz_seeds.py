@@ -3,7 +3,9 @@
 of every header variant the reader knows (dBase III, IV with memo, 7, FoxPro),
 solved timetables with text and deleted rows, and small source documents in every
 accepted encoding. The sample school and its exported tables are seeds too; they
-are copied by this script from samples/ and from an export made by transvb."""
+are copied by this script from samples/ and from an export made by transvb.
+Usage: make_fuzz_seeds.py [TRANSVB]; the tables' names come from the tvb_schema
+built beside it (tools/table_schema.py)."""
 import pathlib
 import re
 import struct
@@ -11,30 +13,11 @@ import subprocess
 import sys
 import tempfile
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
+from dbase import table as dbf
+import table_schema
+
+ROOT = table_schema.ROOT
 CORPUS = ROOT / 'fuzz' / 'corpus'
-
-
-def dbf(version, fields, records, backlink=0):
-    """fields: (name, type, length, decimals); records: bytes including the flag."""
-    dbase7 = version & 0x07 == 4
-    first, size = (68, 48) if dbase7 else (32, 32)
-    type_at, length_at = (32, 33) if dbase7 else (11, 16)
-    header = bytearray(first + size * len(fields) + 1 + backlink)
-    record_length = 1 + sum(f[2] for f in fields)
-    for i, (name, kind, length, decimals) in enumerate(fields):
-        at = first + size * i
-        header[at:at + len(name)] = name.encode('ascii')
-        header[at + type_at] = ord(kind)
-        header[at + length_at] = length
-        header[at + length_at + 1] = decimals
-    struct.pack_into('<BBBBIHH', header, 0, version, 124, 5, 17, len(records), len(header),
-                     record_length)
-    header[29] = 0x03
-    header[first + size * len(fields)] = 0x0D
-    for record in records:
-        assert len(record) == record_length, (record, record_length)
-    return bytes(header) + b''.join(records) + b'\x1a'
 
 
 def dbase7_int(value):
@@ -47,7 +30,7 @@ def dbase7_double(value):
     return struct.pack('>Q', bits)
 
 
-def table_seeds():
+def table_seeds(schema):
     text = 'Matemáticas Ñandú €'.encode('cp1252')
     yield 'dbase3_numbers', dbf(0x03, [('NOMBRE', 'C', 20, 0), ('N', 'N', 11, 0),
                                        ('R', 'N', 20, 4), ('F', 'F', 8, 2)], [
@@ -69,8 +52,10 @@ def table_seeds():
                                       ('C', 'C', 3, 0)], [
         b' ' + struct.pack('<i', -2) + struct.pack('<d', 0.5) + struct.pack('<q', 123450000) +
         struct.pack('<II', 2460448, 0) + b'x  '], backlink=263)
-    soluc = [('PROF', 'C', 4, 0), ('DIA', 'C', 2, 0), ('HORA', 'C', 2, 0),
-             ('ASIG', 'C', 4, 0), ('CODGRUPO', 'C', 4, 0), ('AULA', 'C', 4, 0)]
+    # The solved timetable with its day and period as text, two characters wide.
+    _, defined = table_schema.solved_timetable(schema)
+    soluc = [(name, 'C', 2, 0) if kind == 'N' else (name, kind, length, decimals)
+             for name, kind, length, decimals in defined]
     yield 'soluc_text_days', dbf(0x03, soluc, [
         b' MGAR 1 1MATE1ESOAULA', b'*MGAR 1 2MATE1ES1AU1 ', b' MGA1$2x1LENG1ES1AU1 ',
         b' CPV  3 1FILO1BTOR900', b' AIB 9999XXXXZZZZNADA'])
@@ -110,15 +95,18 @@ def small_school(sample):
 
 def main():
     transvb = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else ROOT / 'build/fuzz/cli/transvb'
+    schema = transvb.resolve().parent.parent / 'tables' / 'tvb_schema'
+    schema = schema if schema.exists() else None
     targets = {name: CORPUS / name for name in
                ('dbf_reader', 'document_lists', 'export', 'import', 'result_document')}
     for path in targets.values():
         path.mkdir(parents=True, exist_ok=True)
-    for name, data in table_seeds():
+    for name, data in table_seeds(schema):
         (targets['dbf_reader'] / (name + '.dbf')).write_bytes(data)
         if name.startswith('soluc'):
             (targets['import'] / (name + '.dbf')).write_bytes(data)
-    sample_soluc = (ROOT / 'samples' / 'SOLUC.DBF').read_bytes()
+    solved, _ = table_schema.solved_timetable(schema)
+    sample_soluc = (ROOT / 'samples' / table_schema.file_name(solved)).read_bytes()
     for target in ('dbf_reader', 'import'):
         (targets[target] / 'sample_soluc.dbf').write_bytes(sample_soluc)
     for name, data in documents():
@@ -134,8 +122,8 @@ def main():
         (pathlib.Path(work) / 'colegio.xml').write_bytes(sample)
         subprocess.run([transvb, 'exportar', pathlib.Path(work) / 'colegio.xml', '--tablas',
                         tables], check=True, stdout=subprocess.DEVNULL)
-        for table in ('CURSOST', 'GRUPOST', 'AULAT', 'PROFT', 'ASIGNOMT'):
-            data = (tables / (table + '.DBF')).read_bytes()
+        for table in table_schema.export_tables(schema):
+            data = (tables / table_schema.file_name(table)).read_bytes()
             (targets['dbf_reader'] / ('sample_' + table.lower() + '.dbf')).write_bytes(data)
 
 

@@ -1,17 +1,25 @@
 #!/usr/bin/env python3
-"""Writes samples/SOLUC.DBF: a solved timetable for the sample school, as the
-timetabling program would leave it after an export of samples/colegio.xml.
-It names teachers, subjects, groups and rooms by the short codes that export
-gives them, and includes rows the import must pass over (day 0) or cannot match.
-Written with its own small dBase III writer, independent of the tool's engine."""
-import datetime
-import struct
+"""Writes samples/SOLUC.DBF (or the file named as the first argument): a solved
+timetable for the sample school, as the timetabling program would leave it
+after an export of samples/colegio.xml. It names teachers, subjects, groups and
+rooms by the short codes that export gives them, and includes rows the import
+must pass over (day 0) or cannot match. The fields are the tool's own
+definition of the solved timetable (tools/table_schema.py), its whole numbers
+two digits wide as the timetabling program writes them; the file is written by
+the project's dBase writer (tools/dbase.py), not by the tool's engine."""
+import pathlib
+import sys
 
-FIELDS = [('PROF', 'C', 4, 0), ('DIA', 'N', 2, 0), ('HORA', 'N', 2, 0),
-          ('ASIG', 'C', 4, 0), ('CODGRUPO', 'C', 4, 0), ('AULA', 'C', 4, 0)]
+import dbase
+import table_schema
+
+# The day the sample was made: the date of its header, so that the file is the
+# same every time it is made.
+MADE = (2026, 12, 11)
+NUMBER_WIDTH = 2
 
 ROWS = [
-    # teacher, day, period, subject, group, room
+    # the fields in the order of the definition: teacher, day, period, subject, group, room
     ('MGAR', 1, 1, 'MATE', '1ESO', 'AULA'),
     ('MGAR', 1, 2, 'MATE', '1ES1', 'AU1'),
     ('MGAR', 2, 1, 'MATE', '1ES2', 'AU2'),
@@ -20,7 +28,7 @@ ROWS = [
     ('MGAR', 4, 4, 'GUAR', '1ESO', 'BIBL'),   # break duty: task number 281
     ('MGA1', 1, 1, 'LENG', '1ES1', 'AU1'),
     ('MGA1', 2, 2, 'LEN1', '2ES1', 'AU2'),
-    ('MGA1', 5, 6, 'REUN', '', ''),           # a task: its key comes from ASIGNOMT
+    ('MGA1', 5, 6, 'REUN', '', ''),           # a task: its key comes from the subjects table
     ('JLNÚ', 1, 3, 'FQ', '2ESO', 'LAB'),
     ('JLNÚ', 2, 3, 'FQ', '2ES1', 'LA1'),
     ('JLNÚ', 3, 3, 'TECN', '2ESO', 'LA1'),
@@ -38,28 +46,14 @@ ROWS = [
 ]
 
 
-def encode(text, width):
-    return text.encode('cp1252')[:width].ljust(width, b' ')
-
-
 def main():
-    today = datetime.date.today()
-    record_length = 1 + sum(f[2] for f in FIELDS)
-    header_length = 32 + 32 * len(FIELDS) + 1
-    out = bytearray(struct.pack('<BBBBIHH', 0x03, today.year - 1900, today.month, today.day,
-                                len(ROWS), header_length, record_length))
-    out += bytes(17) + b'\x03' + bytes(2)
-    for name, kind, width, decimals in FIELDS:
-        out += name.encode('ascii').ljust(11, b'\0') + kind.encode('ascii') + bytes(4)
-        out += bytes([width, decimals]) + bytes(14)
-    out += b'\r'
-    for row in ROWS:
-        out += b' '
-        for (name, kind, width, _), value in zip(FIELDS, row):
-            out += str(value).rjust(width).encode('ascii') if kind == 'N' else encode(value, width)
-    out += b'\x1a'
-    with open('samples/SOLUC.DBF', 'wb') as f:
-        f.write(out)
+    name, defined = table_schema.solved_timetable()
+    fields = [(field, kind, NUMBER_WIDTH if kind == 'N' else length, decimals)
+              for field, kind, length, decimals in defined]
+    output = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else (
+        table_schema.ROOT / 'samples' / table_schema.file_name(name))
+    records = [dbase.record(fields, row) for row in ROWS]
+    output.write_bytes(dbase.table(0x03, fields, records, date=MADE))
 
 
 if __name__ == '__main__':

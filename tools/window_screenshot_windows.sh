@@ -23,8 +23,7 @@ box_output=${4:+$(realpath -m "$4")}
 here=$(dirname "$(realpath "$0")")
 root=$here/..
 driver=$root/build/windows/tests/app/guide_driver.exe
-source "$here/xvfb_session.sh"
-source "$here/wine_session.sh"
+source "$here/session.sh"
 case $scale in
   100) default_prefix=$root/build/windows/wineprefix-x11 ;;
   [1-9][0-9][0-9]) default_prefix=$root/build/windows/wineprefix-x11-$scale ;;
@@ -37,14 +36,8 @@ if [ -n "$box_output" ] && [ ! -f "$driver" ]; then
   exit 1
 fi
 
-work=$(mktemp -d)
-cleanup() {
-  stop_wine
-  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+open_session
+work=$SESSION_DIR
 
 # The screen is large enough for the window at 200 %.
 XVFB_SCREEN=2400x1600x24 start_xvfb "$work"
@@ -74,10 +67,8 @@ cat >"$work/TransVestranoBrivo.exe.manifest" <<'EOF'
   </windowsSettings></application>
 </assembly>
 EOF
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 VTEMP_DIR=$(windows_path "$work/VTEMP") wine "$work/TransVestranoBrivo.exe" </dev/null >/dev/null 2>&1 &
-window=$(timeout 60 xdotool search --sync --onlyvisible \
-  --name '^Exportar e importar datos entre Vestrano y Brivo' | head -n 1)
+window=$(wait_for_window '^Exportar e importar datos entre Vestrano y Brivo' 60)
 sleep 1  # let the first painting finish
 xwd -silent -id "$window" | xwdtopnm 2>/dev/null | pnmtopng >"$output"
 echo "$output"

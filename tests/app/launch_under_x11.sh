@@ -3,21 +3,18 @@
 # in another program's window, a person answers the file dialog and the message
 # box with the keyboard, the tool ends by itself and leaves its result code in
 # Vestrano.ini beside the program file.
-# Usage: launch_under_x11.sh TransVestranoBrivo foreign_window
+# Usage: launch_under_x11.sh TransVestranoBrivo foreign_window tvb_schema
 set -euo pipefail
 tool_build=$(realpath "$1")
 foreign_window=$(realpath "$2")
-source "$(dirname "$(realpath "$0")")/../../tools/xvfb_session.sh"
+schema=$(realpath "$3")
+tools=$(dirname "$(realpath "$0")")/../../tools
+source "$tools/session.sh"
+source "$tools/table_schema.sh"
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+tables=$(export_tables "$schema")
+open_session
+work=$SESSION_DIR
 fail() {
   echo "FAILED: $*" >&2
   exit 1
@@ -47,23 +44,14 @@ printf '%s\n' '<?xml version="1.0" encoding="UTF-8"?>' \
 start_parent() {
   "$foreign_window" >"$work/parent-id" &
   PARENT_PID=$!
-  pids+=("$PARENT_PID")
+  SESSION_PIDS+=("$PARENT_PID")
   for _ in $(seq 200); do [ -s "$work/parent-id" ] && break; sleep 0.05; done
   PARENT_ID=$(cat "$work/parent-id")
   [ -n "$PARENT_ID" ] || fail "the foreign window did not start"
 }
 
-# The visible window whose title matches $1 (waits for it). A search fails
-# outright when some other window vanishes while it walks the tree: then again.
-find_window() {
-  local found attempt
-  for attempt in $(seq 5); do
-    found=$(timeout 30 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-    [ -n "$found" ] && { echo "$found"; return; }
-    sleep 0.2
-  done
-  fail "no window titled $1"
-}
+# The visible window whose title matches $1 (waits for it).
+find_window() { wait_for_window "$1" || fail "no window titled $1"; }
 
 press() {  # press WINDOW KEY...
   local window=$1
@@ -94,7 +82,7 @@ echo "== launched export, completed"
 start_parent
 "$tool" exportar "$PARENT_ID" &
 tool_pid=$!
-pids+=("$tool_pid")
+SESSION_PIDS+=("$tool_pid")
 dialog=$(find_window '^Archivo XML$')
 is_child_of "$PARENT_ID" "$main_title" || fail "the window is not a child of the foreign window"
 xdotool windowfocus --sync "$dialog"
@@ -103,7 +91,9 @@ press "$dialog" Return
 press "$(find_window '^TransVestranoBrivo$')" Return
 wait_end "$tool_pid"
 grep -q $'^Transformado=1\r$' "$ini" || fail "Vestrano.ini: $(cat "$ini")"
-[ -f "$VTEMP_DIR/ASIGNOMT.DBF" ] || fail "the export wrote no tables"
+for table in $tables; do
+  [ -f "$VTEMP_DIR/$table.DBF" ] || fail "the export did not write $table"
+done
 kill "$PARENT_PID"
 
 echo "== launched, the foreign window destroyed while the file dialog is open"
@@ -111,7 +101,7 @@ rm -f "$ini"
 start_parent
 "$tool" importar "$PARENT_ID" &
 tool_pid=$!
-pids+=("$tool_pid")
+SESSION_PIDS+=("$tool_pid")
 find_window '^Archivo XML$' >/dev/null
 kill "$PARENT_PID"
 wait "$PARENT_PID" 2>/dev/null || true
@@ -122,7 +112,7 @@ echo "== an id that names no window: said in the error box, then a window of its
 rm -f "$ini"
 "$tool" nada "$PARENT_ID" &
 tool_pid=$!
-pids+=("$tool_pid")
+SESSION_PIDS+=("$tool_pid")
 press "$(find_window '^TransVestranoBrivo$')" Return
 window=$(find_window "^$main_title")
 xwininfo -tree -id "$window" | grep -q 'Parent window id: .*(the root window)' ||

@@ -15,7 +15,9 @@
 #include "files/path_text.h"
 #include "tables/table_builder.h"
 #include "tables/table_set.h"
+#include "tests/app/window_scene.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_helpers.h"
 #include "text/version.h"
 
 namespace tvb::app {
@@ -101,30 +103,12 @@ std::optional<std::string> Code(int code) {
   return "[Transformadores]\r\nTransformado=" + std::to_string(code) + "\r\n";
 }
 
-// A program directory, an empty table directory, two documents (one that exports,
-// one that does not load) and the view.
-class Scene {
+// The window's files and the view.
+class Scene : public testing::WindowScene {
  public:
-  Scene() {
-    std::filesystem::create_directories(program_dir);
-    std::filesystem::create_directories(tables);
-    testing::WriteFile(dir / "horario.xml",
-                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SERVICIO><SALIDAS>"
-                       "<listasal seq=\"AULAS\"><listasal><salida dato=\"X_AULA\">1</salida>"
-                       "<salida dato=\"NOMBRE\">Aula 1</salida><salida dato=\"ABREV\">A1</salida>"
-                       "</listasal></listasal></SALIDAS></SERVICIO>\n");
-    testing::WriteFile(dir / "roto.xml", "<SERVICIO><SALIDAS>");
-  }
-
   // "" is a cancelled dialog; other names are files of the scene.
   void Answer(const std::vector<std::string>& names) {
-    for (const std::string& name : names) {
-      if (name.empty()) {
-        view.answers.push_back(std::nullopt);
-      } else {
-        view.answers.push_back(dir.path() / PathFromUtf8(name));
-      }
-    }
+    for (const std::string& name : names) view.answers.push_back(Picked(name));
   }
 
   // Creates the window's logic with `arguments` (FormCreate) and shows it.
@@ -134,16 +118,6 @@ class Scene {
     return *form;
   }
 
-  std::optional<std::string> Ini() const {
-    const Path ini = program_dir / "Vestrano.ini";
-    if (!std::filesystem::exists(ini)) return std::nullopt;
-    return testing::ReadFile(ini);
-  }
-  bool Exported() const { return std::filesystem::exists(tables / "ASIGNOMT.DBF"); }
-
-  testing::TempDir dir;
-  Path program_dir = dir / "bin";
-  Path tables = dir / "VTEMP";
   FakeView view;
   std::unique_ptr<TMForm> form;
 };
@@ -604,11 +578,7 @@ TEST(MainFormBox, TheWholeReportIsSavedAsTextForPeople) {
   const std::string bytes = testing::ReadFile(saved);
   ASSERT_TRUE(bytes.starts_with("\xEF\xBB\xBF")) << "no byte-order mark";
   EXPECT_NE(bytes.find("Tablas escritas en "), std::string::npos) << bytes;
-#ifdef _WIN32
-  EXPECT_TRUE(bytes.ends_with("Proceso finalizado\r\n")) << bytes;
-#else
-  EXPECT_TRUE(bytes.ends_with("Proceso finalizado\n")) << bytes;
-#endif
+  EXPECT_TRUE(bytes.ends_with(std::string("Proceso finalizado") + testing::kLineEnd)) << bytes;
 
   try {
     box.save_report(scene.dir / "falta" / "informe.txt");

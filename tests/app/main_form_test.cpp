@@ -8,6 +8,7 @@
 
 #include "app/MainForm.h"
 #include "app/qt_main_window.h"
+#include "tests/app/window_scene.h"
 #include "tests/support/temp_dir.h"
 
 namespace tvb::app {
@@ -70,30 +71,12 @@ struct Window {
   bool isVisible() const { return view->isVisible(); }
 };
 
-// A program directory, an empty table directory, three documents and the
-// stand-ins for the person and the parent window.
-class Scene {
+// The window's files and the stand-ins for the person and the parent window.
+class Scene : public testing::WindowScene {
  public:
-  Scene() {
-    std::filesystem::create_directories(program_dir);
-    std::filesystem::create_directories(tables);
-    testing::WriteFile(dir / "horario.xml",
-                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SERVICIO><SALIDAS>"
-                       "<listasal seq=\"AULAS\"><listasal><salida dato=\"X_AULA\">1</salida>"
-                       "<salida dato=\"NOMBRE\">Aula 1</salida><salida dato=\"ABREV\">A1</salida>"
-                       "</listasal></listasal></SALIDAS></SERVICIO>\n");
-    testing::WriteFile(dir / "roto.xml", "<SERVICIO><SALIDAS>");
-  }
-
   // "" is a cancelled dialog; other names are files of the scene.
   void Answer(const QStringList& names) {
-    for (const QString& name : names) {
-      if (name.isEmpty()) {
-        dialogs.answers.push_back(std::nullopt);
-      } else {
-        dialogs.answers.push_back(dir / name.toStdString());
-      }
-    }
+    for (const QString& name : names) dialogs.answers.push_back(Picked(name.toStdString()));
   }
 
   // Creates the window with `arguments`, shows it and lets its first showing run.
@@ -109,15 +92,6 @@ class Scene {
     return window;
   }
 
-  std::optional<std::string> Ini() const {
-    const Path ini = program_dir / "Vestrano.ini";
-    if (!std::filesystem::exists(ini)) return std::nullopt;
-    return testing::ReadFile(ini);
-  }
-
-  testing::TempDir dir;
-  Path program_dir = dir / "bin";
-  Path tables = dir / "VTEMP";
   FakeDialogs dialogs;
   FakeEmbedder embedder;
   int closings = 0;

@@ -4,15 +4,21 @@
 # must be the same bytes. Then the same export and import from a folder and a
 # document whose names need more than one code page; the result's name keeps
 # every character.
-# Usage: windows_same_as_linux.sh LINUX_TRANSVB WINDOWS_TRANSVB_EXE SOURCE_DIR
+# Runs in the Wine prefix it is given (WINEPREFIX), which it leaves running.
+# Usage: windows_same_as_linux.sh LINUX_TRANSVB WINDOWS_TRANSVB_EXE SOURCE_DIR TVB_SCHEMA_EXE
 set -euo pipefail
 linux=$(realpath "${1:?transvb de Linux}")
 windows=$(realpath "${2:?transvb.exe}")
 source_dir=$(realpath "${3:?carpeta del proyecto}")
+schema=$(realpath "${4:?tvb_schema.exe}")
+sample_soluc=$source_dir/samples/SOLUC.DBF
+source "$source_dir/tools/session.sh"
+source "$source_dir/tools/table_schema.sh"
 export WINEDEBUG=-all
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+tables=$(export_tables "$schema")
+open_session
+work=$SESSION_DIR
 failures=0
 fail() {
   echo "FALLO: $*" >&2
@@ -27,21 +33,21 @@ run_sample() {
   cp "$source_dir/samples/colegio.xml" "$dir/$doc"
   if [ "$kind" = linux ]; then
     "$linux" exportar "$dir/$doc" --tablas "$dir/VTEMP" >"$dir/export.out"
-    cp "$source_dir/samples/SOLUC.DBF" "$dir/VTEMP/"
+    cp "$sample_soluc" "$dir/VTEMP/"
     "$linux" importar "$dir/$doc" --tablas "$dir/VTEMP" >"$dir/import.out"
   else
     local wdoc wtables
-    wdoc=$(winepath -w "$dir/$doc")
-    wtables=$(winepath -w "$dir/VTEMP")
+    wdoc=$(windows_path "$dir/$doc")
+    wtables=$(windows_path "$dir/VTEMP")
     wine "$windows" exportar "$wdoc" --tablas "$wtables" >"$dir/export.out"
-    cp "$source_dir/samples/SOLUC.DBF" "$dir/VTEMP/"
+    cp "$sample_soluc" "$dir/VTEMP/"
     wine "$windows" importar "$wdoc" --tablas "$wtables" >"$dir/import.out"
   fi
 }
 
 run_sample "$work/linux" colegio.xml linux
 run_sample "$work/windows" colegio.xml windows
-for table in ASIGNOMT PROFT AULAT CURSOST GRUPOST ASIGT DIASHORAST; do
+for table in $tables; do
   cmp -s "$work/linux/VTEMP/$table.DBF" "$work/windows/VTEMP/$table.DBF" ||
     fail "la tabla $table difiere entre Linux y Windows"
 done
@@ -54,14 +60,18 @@ leftovers=$(find "$work/windows/VTEMP" -name '*.tvbtmp' -o -name 'TRANSVB.JOURNA
 
 # deshacer under Wine: the first export replaced nothing, so undoing it removes
 # the seven tables (SOLUC stays); undoing again puts them back, the same bytes.
-wtables=$(winepath -w "$work/windows/VTEMP")
+wtables=$(windows_path "$work/windows/VTEMP")
 wine "$windows" deshacer --tablas "$wtables" >"$work/windows/undo.out" ||
   fail "deshacer en Windows falló"
-[ ! -e "$work/windows/VTEMP/ASIGT.DBF" ] && [ -f "$work/windows/VTEMP/SOLUC.DBF" ] ||
-  fail "deshacer no quitó las tablas de la primera exportación: $(ls "$work/windows/VTEMP")"
+for table in $tables; do
+  [ ! -e "$work/windows/VTEMP/$table.DBF" ] ||
+    fail "deshacer no quitó la tabla $table de la primera exportación"
+done
+[ -f "$work/windows/VTEMP/$(basename "$sample_soluc")" ] ||
+  fail "deshacer quitó el horario resuelto: $(ls "$work/windows/VTEMP")"
 wine "$windows" deshacer --tablas "$wtables" >>"$work/windows/undo.out" ||
   fail "el segundo deshacer en Windows falló"
-for table in ASIGNOMT PROFT AULAT CURSOST GRUPOST ASIGT DIASHORAST; do
+for table in $tables; do
   cmp -s "$work/linux/VTEMP/$table.DBF" "$work/windows/VTEMP/$table.DBF" ||
     fail "tras deshacer dos veces la tabla $table no es la exportada"
 done
@@ -81,8 +91,10 @@ wide="$work/José Núñez/Año €"
 run_sample "$wide" "Horario Ődőn.xml" windows
 [ -f "$wide/ResultadoToviraHorario Ődőn.xml" ] ||
   fail "no existe «ResultadoToviraHorario Ődőn.xml»: $(ls "$wide")"
-cmp -s "$work/linux/VTEMP/ASIGT.DBF" "$wide/VTEMP/ASIGT.DBF" ||
-  fail "la exportación desde una carpeta con acentos difiere"
+for table in $tables; do
+  cmp -s "$work/linux/VTEMP/$table.DBF" "$wide/VTEMP/$table.DBF" ||
+    fail "la tabla $table exportada desde una carpeta con acentos difiere"
+done
 grep -q "Horario Ődőn.xml" "$wide/import.out" ||
   fail "la salida no nombra el resultado con todos sus caracteres: $(cat "$wide/import.out")"
 

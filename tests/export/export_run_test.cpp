@@ -7,6 +7,7 @@
 
 #include "tables/kept_set.h"
 #include "tables/table.h"
+#include "tables/table_set.h"
 #include "tests/support/directory_snapshot.h"
 #include "tests/support/school_document.h"
 #include "tests/support/temp_dir.h"
@@ -249,7 +250,7 @@ TEST_F(ExportRunTest, SampleTablesReadByAnIndependentReader) {
   Export(std::filesystem::path(TVB_SOURCE_DIR) / "samples" / "colegio.xml");
   const std::string script =
       "import dbfread, sys\n"
-      "for t in ['ASIGNOMT','PROFT','AULAT','CURSOST','GRUPOST','ASIGT','DIASHORAST']:\n"
+      "for t in sys.argv[2:]:\n"
       "    rows = list(dbfread.DBF(sys.argv[1] + '/' + t + '.DBF', encoding='cp1252'))\n"
       "    print(t, len(rows))\n"
       "p = list(dbfread.DBF(sys.argv[1] + '/PROFT.DBF', encoding='cp1252'))\n"
@@ -257,8 +258,9 @@ TEST_F(ExportRunTest, SampleTablesReadByAnIndependentReader) {
       "a = list(dbfread.DBF(sys.argv[1] + '/ASIGT.DBF', encoding='cp1252'))\n"
       "print(a[0]['HORAS'], a[0]['SESIONES'])\n";
   testing::WriteFile(docs_ / "read.py", script);
-  const std::string command =
+  std::string command =
       "/usr/bin/python3 " + (docs_ / "read.py").string() + " " + tables_.path().string();
+  for (std::string_view table : tables::ExportTableNames()) command += " " + std::string(table);
   std::string output;
   FILE* pipe = ::popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);

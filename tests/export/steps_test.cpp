@@ -205,7 +205,7 @@ TEST_F(ExportStepsTest, AValueThatDoesNotFitItsFieldNamesTheRecord) {
     Run(school, {+[](const xml::Document& doc, ExportTables& out) {
           ForEachRecord(nullptr, doc, "MATERIAS", [&](const xml::Record&, std::size_t number) {
             out.asigt.Append();
-            out.asigt.SetNumber(tables::kAsigt.Index("HORAS"), number == 3 ? 1e16 : 1);
+            out.asigt.SetNumber(tables::asigt::HORAS, number == 3 ? 1e16 : 1);
           });
         }});
     FAIL();

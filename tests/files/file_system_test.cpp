@@ -16,26 +16,15 @@
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/other_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_helpers.h"
 
 namespace tvb {
 namespace {
 
 using testing::TempDir;
 
-#ifdef _WIN32
-constexpr bool kWindows = true;
-#else
-constexpr bool kWindows = false;
-#endif
-
-std::string ErrorOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const FileError& error) {
-    return error.what();
-  }
-  return "(no error)";
-}
+using testing::kWindows;
+constexpr auto ErrorOf = testing::ErrorOf<FileError>;
 
 TEST(FileSystemTest, FailuresNameThePathAndTheCause) {
   TempDir dir;

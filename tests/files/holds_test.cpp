@@ -20,6 +20,7 @@
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/other_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_helpers.h"
 
 namespace tvb {
 namespace {
@@ -27,28 +28,14 @@ namespace {
 using testing::Holder;
 using testing::TempDir;
 
-#ifdef _WIN32
-constexpr bool kWindows = true;
-#else
-constexpr bool kWindows = false;
-#endif
+using testing::kWindows;
+constexpr auto ErrorOf = testing::ErrorOf<FileBusyError>;
 
 std::string OneTeacher() {
   TableBuilder proft(tables::kProft);
   proft.Append();
   proft.Set(0, "MGA");
   return proft.FileBytes(std::chrono::year(2024) / 9 / 2);
-}
-
-std::string ErrorOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const FileBusyError& error) {
-    return error.what();
-  } catch (const Error& error) {
-    return std::string("(not busy) ") + error.what();
-  }
-  return "(no error)";
 }
 
 struct HolderCase {

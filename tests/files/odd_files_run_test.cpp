@@ -7,6 +7,7 @@
 
 #include "tests/reliability/table_sets.h"
 #include "tests/support/odd_files.h"
+#include "tests/support/test_helpers.h"
 
 namespace tvb {
 namespace {
@@ -25,12 +26,7 @@ void RunOn(const TableSets& sets, Kind run) {
 }
 
 std::string FailureOf(const TableSets& sets, Kind run) {
-  try {
-    RunOn(sets, run);
-  } catch (const Error& error) {
-    return error.what();
-  }
-  return "(no error)";
+  return testing::ErrorOf([&] { RunOn(sets, run); });
 }
 
 struct OddName {

@@ -15,10 +15,12 @@
 #include "tables/table_set_writer.h"
 #include "tests/support/directory_snapshot.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_helpers.h"
 
 namespace tvb {
 namespace {
 
+using testing::ErrorOf;
 using testing::Snapshot;
 using testing::TempDir;
 
@@ -26,18 +28,6 @@ using testing::TempDir;
 constexpr std::string_view kRename =
     "Cámbiele el nombre a lo que hay bajo ese nombre y vuelva a intentarlo; si no sabe qué es, "
     "avise al responsable de informática.";
-
-template <typename ErrorType>
-std::string ErrorOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const ErrorType& error) {
-    return error.what();
-  } catch (const std::exception& error) {
-    return std::string("(another error) ") + error.what();
-  }
-  return "(no error)";
-}
 
 TEST(OddFilesTest, NothingButARegularFileIsReadOrHeld) {
   FileSystem& fs = RealFileSystem();

@@ -12,6 +12,7 @@
 #include "tables/table_set_journal.h"
 #include "tests/files/table_directory_fixture.h"
 #include "tests/support/other_process.h"
+#include "tests/support/test_helpers.h"
 
 namespace tvb {
 namespace {
@@ -20,11 +21,7 @@ using testing::Holder;
 using testing::Snapshot;
 using testing::TempDir;
 
-#ifdef _WIN32
-constexpr bool kWindows = true;
-#else
-constexpr bool kWindows = false;
-#endif
+using testing::kWindows;
 
 TEST(ReplacementTest, ANewSetTakesThePlaceOfTheOldOneTimeAfterTime) {
   TempDir dir;

@@ -355,7 +355,7 @@ TEST_F(ImportRunTest, LookupValuesAreReadOnlyFromTheRowsASlotFinds) {
   static constexpr auto kNumericTaskFields = [] {
     std::array<FieldDef, std::size(tables::kAsigtFields)> fields{};
     std::copy(std::begin(tables::kAsigtFields), std::end(tables::kAsigtFields), fields.begin());
-    fields[tables::kAsigt.Index("TAREA")] = {"TAREA", FieldKind::kInteger, 0};
+    fields[tables::asigt::TAREA.index] = {"TAREA", FieldKind::kInteger, 0};
     return fields;
   }();
   const struct {

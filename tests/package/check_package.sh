@@ -36,12 +36,9 @@ zip=$dist/$name-windows-x86.zip
 msi=$dist/$name.msi
 files=(Guia.html Guia.pdf LEEME.txt TransVestranoBrivo.exe transvb.exe)
 
-work=$(mktemp -d)
-cleanup() {
-  declare -F stop_wine >/dev/null && stop_wine
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$root/tools/session.sh"
+open_session
+work=$SESSION_DIR
 
 passed=0
 failed=0
@@ -337,7 +334,6 @@ check "MSI: sus archivos son los del zip, byte a byte" extracted
 
 # ---------------------------------------------------------------- under Wine
 echo "== Instalar, actualizar y desinstalar bajo Wine (${WINEARCH:-})"
-source "$root/tools/wine_session.sh"
 start_wine "$prefix"
 drive_c=$WINEPREFIX/drive_c
 installed=$drive_c/Vestrano
@@ -357,9 +353,6 @@ vestrano_untouched() {
 
 msiexec() {
   wine msiexec "$@" </dev/null >>"$work/msiexec.log" 2>&1
-}
-windows_path() {
-  winepath -w "$1" 2>/dev/null | tr -d '\r'
 }
 
 # The products that Windows Installer has registered under this UpgradeCode.

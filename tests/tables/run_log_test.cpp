@@ -10,6 +10,7 @@
 #include "files/text_file.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_helpers.h"
 
 namespace tvb {
 namespace {
@@ -26,16 +27,12 @@ std::string Text(const Path& file) {
   std::string text;
   for (std::size_t i = kUtf8Mark.size(); i < bytes.size(); ++i) {
     if (bytes[i] == '\r') {
-#ifndef _WIN32
-      ADD_FAILURE() << "CR in a record on this platform";
-#endif
+      EXPECT_TRUE(testing::kWindows) << "CR in a record on this platform";
       continue;
     }
-#ifdef _WIN32
-    if (bytes[i] == '\n') {
+    if (testing::kWindows && bytes[i] == '\n') {
       EXPECT_EQ(bytes[i - 1], '\r') << "a line end without CR";
     }
-#endif
     text += bytes[i];
   }
   return text;

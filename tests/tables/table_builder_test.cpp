@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "tables/table.h"
+#include "tables/table_set.h"
 #include "tests/support/temp_dir.h"
 #include "text/ansi.h"
 #include "text/error.h"
@@ -22,10 +23,10 @@ constexpr FieldDef kSampleFields[] = {
     {"CLAVE", FieldKind::kText, 3},
 };
 constexpr TableDef kSample{"MUESTRA", kSampleFields};
-constexpr std::size_t kNombre = kSample.Index("NOMBRE");
-constexpr std::size_t kDni = kSample.Index("DNI");
-constexpr std::size_t kHoras = kSample.Index("HORAS");
-constexpr std::size_t kClave = kSample.Index("CLAVE");
+constexpr std::size_t kNombre = kSample.Field("NOMBRE").index;
+constexpr std::size_t kDni = kSample.Field("DNI").index;
+constexpr std::size_t kHoras = kSample.Field("HORAS").index;
+constexpr std::size_t kClave = kSample.Field("CLAVE").index;
 
 constexpr std::chrono::year_month_day kDay = std::chrono::year(2024) / 5 / 17;
 
@@ -183,6 +184,10 @@ TEST(TableBuilderTest, MisuseIsAProgramError) {
   EXPECT_THROW(built.SetNumber(kNombre, 1), std::logic_error);
   EXPECT_THROW(built.Set(kSample.fields.size(), "x"), std::logic_error);
   EXPECT_THROW(static_cast<void>(built.Text(1, kNombre)), std::logic_error);
+  // A field is set by the table it belongs to, never by another's of the same name.
+  EXPECT_NO_THROW(built.Set(kSample.Field("NOMBRE"), "x"));
+  EXPECT_THROW(built.Set(tables::asignomt::NOMBRE, "x"), std::logic_error);
+  EXPECT_THROW(built.SetNumber(tables::proft::DNI, 1), std::logic_error);
 }
 
 }  // namespace

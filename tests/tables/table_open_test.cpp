@@ -9,6 +9,7 @@
 #include "tests/support/directory_snapshot.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_helpers.h"
 #include "tests/tables/dbf_bytes.h"
 #include "text/error.h"
 
@@ -20,12 +21,7 @@ using testing::TempDir;
 std::string SmallTable() { return testing::DbfBytes(0x03, {{"PROF", 'C', 4}}, {" MGA "}); }
 
 std::string OpenError(const Path& dir, std::string_view name) {
-  try {
-    Table::Open(RealFileSystem(), dir, name);
-  } catch (const Error& error) {
-    return error.what();
-  }
-  return "(opened)";
+  return testing::ErrorOf([&] { Table::Open(RealFileSystem(), dir, name); });
 }
 
 // A missing table is named with what to do, which depends on whose table it

@@ -8,6 +8,7 @@
 #include "tables/table.h"
 #include "tables/table_advice.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_helpers.h"
 #include "tests/tables/dbf_bytes.h"
 #include "text/error.h"
 
@@ -17,6 +18,7 @@ namespace {
 using testing::Big;
 using testing::Bits;
 using testing::DbfBytes;
+using testing::ErrorOf;
 using testing::Little;
 using testing::TempDir;
 
@@ -42,15 +44,6 @@ std::vector<std::vector<std::string>> AllText(const Table& table) {
     }
   }
   return rows;
-}
-
-std::string Message(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& error) {
-    return error.what();
-  }
-  return "(no error)";
 }
 
 TEST(TableReadTest, Dbase3NumberFields) {
@@ -79,9 +72,9 @@ TEST(TableReadTest, Dbase3NumberFields) {
 // Reading without a copy (TextView, and Integer on plain whole numbers) gives
 // exactly what the text gives, whatever form the number is stored in.
 TEST(TableReadTest, ReadingWithoutACopyAgreesWithTheText) {
-  const char* stored[] = {"12",        "-3",         "0",          "-0",  "007", "1.0",
-                          "999999999", "-999999999", "2147483647", "2147483648",
-                          "",          "+5",         "1 2",        "-",   "1e1"};
+  const char* stored[] = {"12",  "-3",        "0",          "-0",         "007",
+                          "1.0", "999999999", "-999999999", "2147483647", "2147483648",
+                          "",    "+5",        "1 2",        "-",          "1e1"};
   std::vector<std::string> rows;
   for (const char* number : stored) rows.push_back(" " + Left("AB ", 4) + Right(number, 11));
   TempDir dir;
@@ -93,8 +86,8 @@ TEST(TableReadTest, ReadingWithoutACopyAgreesWithTheText) {
     try {
       text = table.Text(row, 1);
     } catch (const Error& damaged) {
-      EXPECT_EQ(Message([&] { table.TextView(row, 1, scratch); }), damaged.what());
-      EXPECT_EQ(Message([&] { table.Integer(row, 1); }), damaged.what());
+      EXPECT_EQ(ErrorOf([&] { table.TextView(row, 1, scratch); }), damaged.what());
+      EXPECT_EQ(ErrorOf([&] { table.Integer(row, 1); }), damaged.what());
       continue;
     }
     EXPECT_EQ(table.TextView(row, 1, scratch), text) << stored[row];
@@ -199,7 +192,7 @@ TEST(TableReadTest, FindsTheFileAndFieldsWithoutRegardToCase) {
   EXPECT_EQ(table.Field("PROF"), 0u);
   EXPECT_EQ(table.Field("dia"), 1u);
   EXPECT_EQ(table.FindField("HORA"), std::nullopt);
-  EXPECT_EQ(Message([&] { table.Field("HORA"); }),
+  EXPECT_EQ(ErrorOf([&] { table.Field("HORA"); }),
             "La tabla SOLUC (" + ShowPath(dir / "soluc.dbf") + ") no tiene el campo HORA.\n" +
                 TableAdvice("SOLUC", TableTrouble::kUnreadable));
 }
@@ -237,12 +230,12 @@ TEST(TableReadTest, IntegerConversionErrorsNameTableFieldAndRow) {
       continue;
     }
     EXPECT_THROW(table.Integer(c.row, c.field), ConversionError);
-    EXPECT_EQ(Message([&] { table.Integer(c.row, c.field); }),
+    EXPECT_EQ(ErrorOf([&] { table.Integer(c.row, c.field); }),
               std::string(c.refusal) + "\nEn la tabla SOLUC (" + ShowPath(dir / "SOLUC.DBF") +
                   "), " + c.where + ".\n" + TableAdvice("SOLUC", TableTrouble::kUnreadable));
   }
   // A number field that holds no number is damage, reported where it is read.
-  const std::string damaged = Message([&] { table.Text(3, 1); });
+  const std::string damaged = ErrorOf([&] { table.Text(3, 1); });
   EXPECT_NE(damaged.find("está dañada: el campo B de la fila 4 no contiene un número válido."),
             std::string::npos)
       << damaged;

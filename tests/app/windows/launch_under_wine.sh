@@ -5,7 +5,8 @@
 # scenario runs in a folder of its own, whose name has a blank and a letter
 # outside ASCII, where the program file lies beside its Vestrano.ini and the
 # table directory holds the document in brivo/; the import runs in the
-# export's folder, on its tables and a solved timetable.
+# export's folder, on its tables and a solved timetable. The stand-in checks
+# what each scenario leaves, the tables among it.
 # Usage: launch_under_wine.sh TransVestranoBrivo.exe stand_in_caller.exe DOCUMENT.xml SOLUC.DBF WINEPREFIX
 set -euo pipefail
 tool_build=$(realpath "$1")
@@ -13,32 +14,19 @@ caller=$(realpath "$2")
 document=$(realpath "$3")
 soluc=$(realpath "$4")
 prefix=$(realpath -m "$5")
-tools=$(dirname "$(realpath "$0")")/../../../tools
-source "$tools/xvfb_session.sh"
-source "$tools/wine_session.sh"
-source "$(dirname "$(realpath "$0")")/../wine_window_manager.sh"
+source "$(dirname "$(realpath "$0")")/../../../tools/session.sh"
 
-work=$(mktemp -d)
-cleanup() {
-  stop_wine
-  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+open_session
+work=$SESSION_DIR
 
-# Wine sees the whole file system as drive Z:.
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 now() { date +%s.%N; }
 seconds_since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }'; }
 
-tables=(ASIGNOMT PROFT AULAT CURSOST GRUPOST ASIGT DIASHORAST)
 failed=0
 passed=0
 
 # run_scenario NAME [FOLDER]: the stand-in plays scenario NAME in a new folder,
-# or in the folder of scenario FOLDER; after "export" and "import" the seven
-# tables must be in the table directory.
+# or in the folder of scenario FOLDER.
 run_scenario() {
   local name=$1
   local dir="$work/${2:-$name}/Año escolar"
@@ -55,13 +43,6 @@ run_scenario() {
   LC_ALL=C.UTF-8 wine "$caller" "$name" "$(windows_path "$tool")" \
     "$(windows_path "$tables_dir")" \
     "$(windows_path "$tables_dir/brivo/$(basename "$document")")" || ok=0
-  local table
-  for table in "${tables[@]}"; do
-    if [[ $name == @(export|import) ]] && [ ! -s "$tables_dir/$table.DBF" ]; then
-      echo "FAILED: $table.DBF is not in the table directory" >&2
-      ok=0
-    fi
-  done
   echo "   $(seconds_since "$start") s"
   if ((ok)); then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 }
@@ -73,7 +54,7 @@ wine_window_manager none  # the display has none: no 2 s waits for one
 echo "Wine prefix ready in $(seconds_since "$start") s"
 
 run_scenario export
-cp "$soluc" "$work/export/Año escolar/VTEMP/SOLUC.DBF"
+cp "$soluc" "$work/export/Año escolar/VTEMP/"
 run_scenario import export
 for scenario in cancel destroy wait; do
   run_scenario "$scenario"

@@ -11,7 +11,7 @@
 # the import each run REPEATS times (5 by default), and the medians are
 # printed last.
 # The display has no window manager: by default Wine is told so, as the tests
-# tell it (../wine_window_manager.sh); WINDOW_MANAGER=wait lets Wine wait 2 s
+# tell it (wine_window_manager in tools/wine_session.sh); WINDOW_MANAGER=wait lets Wine wait 2 s
 # for one at each window it hides, as a new prefix does.
 # Usage: measure_hand_back.sh TransVestranoBrivo.exe stand_in_caller.exe DOCUMENT.xml SOLUC.DBF WINEPREFIX [REPEATS]
 set -euo pipefail
@@ -21,21 +21,10 @@ document=$(realpath "$3")
 soluc=$(realpath "$4")
 prefix=$(realpath -m "$5")
 repeats=${6:-5}
-tools=$(dirname "$(realpath "$0")")/../../../tools
-source "$tools/xvfb_session.sh"
-source "$tools/wine_session.sh"
-source "$(dirname "$(realpath "$0")")/../wine_window_manager.sh"
+source "$(dirname "$(realpath "$0")")/../../../tools/session.sh"
 
-work=$(mktemp -d)
-cleanup() {
-  stop_wine
-  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+open_session
+work=$SESSION_DIR
 
 dir="$work/Año escolar"
 mkdir -p "$dir/bin" "$dir/VTEMP/brivo"
@@ -69,7 +58,7 @@ wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /d user32.SetCursor /f \
 echo "== warm-up (not counted)"
 run export >/dev/null
 rm -f "$work/export"
-cp "$soluc" "$dir/VTEMP/SOLUC.DBF"
+cp "$soluc" "$dir/VTEMP/"
 for mode in export import; do
   echo "== $mode, $repeats runs (dialog OK to box, Aceptar to end, the run; seconds)"
   for _ in $(seq "$repeats"); do run "$mode"; done

@@ -42,6 +42,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "tables/table_set.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -53,8 +55,9 @@ constexpr auto kStepTimeout = std::chrono::seconds(30);
 constexpr std::wstring_view kMainCaption = L"Exportar e importar datos entre Vestrano y Brivo";
 constexpr std::wstring_view kDialogTitle = L"Archivo XML";
 constexpr long kCentreTolerance = 2;  // pixels, for rounding
-constexpr const char* kTables[] = {"ASIGNOMT", "PROFT", "AULAT",     "CURSOST",
-                                   "GRUPOST",  "ASIGT", "DIASHORAST"};
+// The tables an export writes, and the first, which its report names first.
+constexpr auto& kTables = tvb::tables::kExportTables;
+const std::wstring kFirstTable(kTables[0]->name.begin(), kTables[0]->name.end());
 
 std::string utf8(std::wstring_view text) {
   if (text.empty()) return {};
@@ -580,8 +583,8 @@ void check_no_tables(Checks& checks, const Setup& setup) {
 }
 
 void check_all_tables(Checks& checks, const Setup& setup) {
-  for (const char* table : kTables) {
-    const fs::path file = setup.table_dir / (std::string(table) + ".DBF");
+  for (const tvb::TableDef* table : kTables) {
+    const fs::path file = setup.table_dir / tvb::DataFileName(table->name);
     checks.expect(fs::is_regular_file(file), "the table directory lacks " + shown_path(file));
   }
 }
@@ -625,7 +628,7 @@ void play(Checks& checks, const Setup& setup, Scenario scenario) {
     case Scenario::kExport:
       if (!choose_file(checks, dialog, setup.document, timeline)) return;
       placement.look(checks);
-      if (!answer_message_box(checks, tool.id(), L"Proceso finalizado", {L"ASIGNOMT", {}},
+      if (!answer_message_box(checks, tool.id(), L"Proceso finalizado", {kFirstTable, {}},
                               &timeline))
         return;
       placement.finish(checks);
