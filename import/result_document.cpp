@@ -9,12 +9,12 @@ void Value(xml::StreamedSave& save, std::string_view name, std::string_view text
   save.Leaf("salida", "dato", name, text);
 }
 
-// SALIDAS of the chosen document, emptied to receive the result. A document
-// without it is not one that Brivo handed over for the timetable.
-xml::Element ReplaceOutputs(xml::Document& doc) {
+// The copy of the chosen document with SALIDAS replaced. A document without it
+// is not one that Brivo handed over for the timetable.
+xml::StreamedSave ReplacingOutputs(FileSystem& fs, const Path& source, const Path& target) {
   try {
-    return doc.ReplaceRootChild("SALIDAS");
-  } catch (const Error& error) {
+    return xml::StreamedSave(fs, source, "SALIDAS", target);
+  } catch (const xml::MissingChildError& error) {
     throw Error(error.message(),
                 "Elija el documento que Brivo preparó para Vestrano (el que se exportó), o "
                 "vuelva a obtenerlo de Brivo, y vuelva a importar.");
@@ -23,8 +23,8 @@ xml::Element ReplaceOutputs(xml::Document& doc) {
 
 }  // namespace
 
-ResultDocument::ResultDocument(FileSystem& fs, xml::Document& doc, const Path& target)
-    : save_(fs, doc, ReplaceOutputs(doc), target), slot_values_{{"salida", "dato", "X_ACTIVIDAD"},
+ResultDocument::ResultDocument(FileSystem& fs, const Path& source, const Path& target)
+    : save_(ReplacingOutputs(fs, source, target)), slot_values_{{"salida", "dato", "X_ACTIVIDAD"},
                                                                 {"salida", "dato", "N_DIASEMANA"},
                                                                 {"salida", "dato", "X_TRAMO"},
                                                                 {"salida", "dato", "X_DEPCENTRO"},
@@ -60,5 +60,7 @@ void ResultDocument::Slot(std::size_t m, const SlotValues& values) {
 void ResultDocument::EndTeacher() { save_.Close(); }
 
 void ResultDocument::Commit() { save_.Commit(); }
+
+void ResultDocument::CheckRestOfSource() { save_.CheckRestOfSource(); }
 
 }  // namespace tvb

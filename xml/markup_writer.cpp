@@ -4,8 +4,21 @@
 
 namespace tvb::xml {
 
+void MarkupWriter::Source(std::string_view bytes) { Out().Raw(bytes); }
+
+void MarkupWriter::Continue(std::size_t depth, bool inline_content) {
+  base_depth_ = depth;
+  base_inline_ = inline_content;
+  at_start_ = false;
+}
+
+void MarkupWriter::Reopen(std::string_view name) {
+  open_.push_back({std::string(name), inline_content()});
+  start_tag_pending_ = true;
+}
+
 void MarkupWriter::StartElement(std::string_view name, bool holds_text) {
-  BeginNode(false);
+  BeginNode();
   open_.push_back({std::string(name), holds_text || inline_content()});
   Put("<");
   PutName(name);
@@ -31,20 +44,15 @@ void MarkupWriter::EndElement() {
     start_tag_pending_ = false;
     return Put(" />");
   }
-  if (!element.inline_content) NewLine(open_.size());
+  if (!element.inline_content) NewLine(base_depth_ + open_.size());
   Put("</");
   PutName(element.name);
   Put(">");
 }
 
-void MarkupWriter::Text(std::string_view text) {
-  BeginNode(true);
-  PutText(text);
-}
-
 void MarkupWriter::Leaf(std::string_view name, std::string_view attribute, std::string_view value,
                         std::string_view text) {
-  BeginNode(false);
+  BeginNode();
   Put("<");
   PutName(name);
   if (!attribute.empty()) Attribute(attribute, value);
@@ -57,7 +65,7 @@ void MarkupWriter::Leaf(std::string_view name, std::string_view attribute, std::
 }
 
 void MarkupWriter::PlainLeaf(std::string_view start, std::string_view end, std::string_view text) {
-  BeginNode(false);
+  BeginNode();
   if (text.empty()) {
     gathered_ += start.substr(0, start.size() - 1);  // without its '>'
     gathered_ += " />";
@@ -73,67 +81,21 @@ bool MarkupWriter::IsPlainName(std::string_view name) {
   return std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 0x7F; });
 }
 
-void MarkupWriter::CData(std::string_view text) {
-  BeginNode(true);
-  Put("<![CDATA[");
-  // A section cannot hold "]]>": it ends after "]]" and the next one starts at ">".
-  for (std::size_t end = text.find("]]>"); end != std::string_view::npos; end = text.find("]]>")) {
-    Out().CDataContent(text.substr(0, end + 2));
-    Put("]]><![CDATA[");
-    text.remove_prefix(end + 2);
-  }
-  Out().CDataContent(text);
-  Put("]]>");
-}
-
-void MarkupWriter::EntityReference(std::string_view name) {
-  BeginNode(true);
-  Put("&");
-  PutName(name);
-  Put(";");
-}
-
-void MarkupWriter::Comment(std::string_view text) {
-  BeginNode(false);
-  Put("<!--");
-  Out().Markup(text);
-  Put("-->");
-}
-
-void MarkupWriter::ProcessingInstruction(std::string_view target, std::string_view value) {
-  BeginNode(false);
-  Put("<?");
-  PutName(target);
-  if (!value.empty()) {
-    Put(" ");
-    Out().Markup(value);
-  }
-  Put("?>");
-}
-
 void MarkupWriter::Declaration(const PseudoAttributes& attributes) {
-  BeginNode(false);
+  BeginNode();
   Put("<?xml");
   for (const auto& [name, value] : attributes) Attribute(name, value);
   Put("?>");
 }
 
-void MarkupWriter::DocumentType(std::string_view declaration) {
-  BeginNode(false);
-  Out().Markup(declaration);
-}
+void MarkupWriter::Flush() { Out().Flush(); }
 
-void MarkupWriter::Finish() {
-  Put("\n");
-  Out().Flush();
-}
-
-void MarkupWriter::BeginNode(bool is_text) {
+void MarkupWriter::BeginNode() {
   if (start_tag_pending_) {
     Put(">");
     start_tag_pending_ = false;
   }
-  if (!is_text && !inline_content()) NewLine(open_.size());
+  if (!inline_content()) NewLine(base_depth_ + open_.size());
 }
 
 void MarkupWriter::PutName(std::string_view name) {

@@ -1,20 +1,18 @@
 #include "xml/streamed_save.h"
 
+#include <optional>
+
 #include "text/ansi.h"
-#include "text/error.h"
 #include "xml/characters.h"
-#include "xml/document_impl.h"
+#include "xml/document_file.h"
 #include "xml/encoded_output.h"
+#include "xml/encoding_detection.h"
+#include "xml/encodings.h"
 #include "xml/markup_writer.h"
-#include "xml/tree_writer.h"
+#include "xml/source_reading.h"
 
 namespace tvb::xml {
 namespace {
-
-[[noreturn]] void FailReceiver(const Path& document) {
-  throw Error("El elemento que recibe el contenido no es un elemento del documento " +
-              ShowPath(document));
-}
 
 // `ansi` as UTF-8: the text itself when it is all ASCII (the same bytes in both),
 // else its conversion, kept in `converted`.
@@ -36,41 +34,138 @@ std::string_view NameAsUtf8(std::string_view ansi, std::string& converted, bool 
   return name;
 }
 
+// The source, read up to the first place where new content goes.
+struct OpenedSource {
+  Encoding encoding;
+  std::unique_ptr<SourceReading> reading;
+  InsertionPlace place;
+};
+
+OpenedSource OpenSource(FileSystem& fs, const Path& path, std::string_view replaced) {
+  std::string bytes = ReadDocument(fs, path);
+  try {
+    const DetectedEncoding detected = DetectEncoding(bytes);
+    auto reading = std::make_unique<SourceReading>(std::move(bytes), detected, replaced);
+    const std::optional<InsertionPlace> place = reading->Next();
+    if (!place) {
+      throw MissingChildError("El elemento raíz «" + reading->root_name() + "» del documento " +
+                              ShowPath(path) + " no tiene ningún elemento «" +
+                              std::string(replaced) + "».");
+    }
+    return {detected.encoding, std::move(reading), *place};
+  } catch (const LoadError& e) {
+    FailLoading(path, e);
+  }
+}
+
 }  // namespace
 
 struct StreamedSave::Impl {
-  Impl(FileSystem& fs, const Document::Impl& doc, const Path& target)
-      : target(target),
-        file(fs, target),
-        out(file, doc.encoding, doc.byte_order_mark),
-        markup(out),
-        tree(markup, doc.tree, doc.encoding) {}
+  Impl(FileSystem& fs, const Path& source_path, std::string_view replaced_name,
+       const Path& target_path)
+      : path(source_path),
+        target(target_path),
+        replaced(replaced_name),
+        source(OpenSource(fs, source_path, replaced_name)),
+        file(fs, target_path),
+        out(file, source.encoding),
+        markup(out) {
+    WritePrologue();
+    Enter(source.place, true);
+  }
 
-  // Streamed elements are the ones opened beyond the document's own.
-  bool InsideStreamed() const { return markup.open_elements() > document_depth; }
+  SourceReading& reading() { return *source.reading; }
+  std::optional<InsertionPlace> NextPlace() {
+    try {
+      return reading().Next();
+    } catch (const LoadError& e) {
+      FailLoading(path, e);
+    }
+  }
   void RequireWriting() const {
     if (committed) throw Error("El documento " + ShowPath(target) + " ya está guardado");
   }
 
-  Path target;
+  void WritePrologue();
+  // Copies the source up to byte `offset`, leaving out the element replaced.
+  void CopyUntil(std::size_t offset);
+  // Copies the source up to `place` and opens what the content goes into there:
+  // with `content` the caller's, else nothing.
+  void Enter(const InsertionPlace& place, bool content);
+  // Ends the content at `place`.
+  void Leave(const InsertionPlace& place);
+
+  Path path, target;
+  std::string replaced;
+  OpenedSource source;
   AtomicFile file;
   EncodedOutput out;
   MarkupWriter markup;
-  TreeWriter tree;
-  std::size_t document_depth = 0;
+  std::size_t copied = 0;        // the source's bytes before this one are written
+  bool left_out_passed = false;  // the copy is past the element left out
+  std::size_t fixed = 0;         // elements of the writer that the caller may not close
+  bool wrote_content = false;
   bool committed = false;
   std::string checked_name, checked_attribute;  // ASCII names last found to be XML names
 };
 
-StreamedSave::StreamedSave(FileSystem& fs, Document& doc, Element receiver, const Path& target) {
-  const Document::Impl& loaded = *doc.impl_;
-  if (receiver.document_ != &loaded || loaded.tree.Kind(receiver.node_) != NodeKind::kElement) {
-    FailReceiver(loaded.path);
+void StreamedSave::Impl::WritePrologue() {
+  const std::optional<SourceDeclaration>& declaration = reading().declaration();
+  if (declaration && DeclarationStates(declaration->encoding, source.encoding)) return;
+  // None, or one that states another encoding: one that states the encoding
+  // written, after the byte order mark.
+  const std::size_t begin = declaration ? declaration->begin : reading().mark_size();
+  markup.Source(reading().bytes().substr(0, begin));
+  MarkupWriter::PseudoAttributes attributes = {
+      {"version", declaration ? std::string_view(declaration->version) : "1.0"},
+      {"encoding", DeclaredName(source.encoding)}};
+  if (declaration && !declaration->standalone.empty()) {
+    attributes.emplace_back("standalone", declaration->standalone);
   }
-  impl_ = std::make_unique<Impl>(fs, loaded, target);
-  if (!impl_->tree.WriteUntilEndOf(receiver.node_)) FailReceiver(loaded.path);
-  impl_->document_depth = impl_->markup.open_elements();
+  markup.Declaration(attributes);
+  if (!declaration) markup.LineBreak(0);
+  copied = declaration ? declaration->end : begin;
 }
+
+void StreamedSave::Impl::CopyUntil(std::size_t offset) {
+  const std::string_view bytes = reading().bytes();
+  if (!left_out_passed) {
+    const auto [left_out, after] = reading().left_out();
+    markup.Source(bytes.substr(copied, left_out - copied));
+    copied = after;
+    left_out_passed = true;
+  }
+  markup.Source(bytes.substr(copied, offset - copied));
+  copied = offset;
+}
+
+void StreamedSave::Impl::Enter(const InsertionPlace& place, bool content) {
+  CopyUntil(place.offset);
+  copied = place.resume;
+  markup.Continue(place.depth, place.inline_content);
+  switch (place.kind) {
+    case InsertionPlace::Kind::kNewElement:
+      markup.StartElement(replaced, false);
+      if (!content) markup.EndElement();
+      break;
+    case InsertionPlace::Kind::kIntoEmptyTag:
+      markup.Reopen(replaced);
+      break;
+    case InsertionPlace::Kind::kIntoElement:
+      break;
+  }
+  fixed = markup.open_elements();
+}
+
+void StreamedSave::Impl::Leave(const InsertionPlace& place) {
+  while (markup.open_elements() > 0) markup.EndElement();
+  const bool wrote = place.kind != InsertionPlace::Kind::kIntoElement || wrote_content;
+  if (place.line_break_after && wrote) markup.LineBreak(place.depth - 1);
+}
+
+StreamedSave::StreamedSave(FileSystem& fs, const Path& source, std::string_view replaced,
+                           const Path& target)
+    : impl_(std::make_unique<Impl>(fs, source, replaced, target)) {}
 
 StreamedSave::~StreamedSave() = default;
 
@@ -89,11 +184,12 @@ void StreamedSave::Open(std::string_view name, std::string_view attribute, std::
   }
   impl_->markup.StartElement(element, false);
   if (!attribute.empty()) impl_->markup.Attribute(attribute_name, AsUtf8(value, converted[2]));
+  impl_->wrote_content = true;
 }
 
 void StreamedSave::Close() {
   impl_->RequireWriting();
-  if (!impl_->InsideStreamed()) {
+  if (impl_->markup.open_elements() <= impl_->fixed) {
     throw Error("No queda ningún elemento abierto al guardar " + ShowPath(impl_->target));
   }
   impl_->markup.EndElement();
@@ -105,6 +201,7 @@ void StreamedSave::Leaf(std::string_view name, std::string_view attribute, std::
   std::string converted[4];
   impl_->markup.Leaf(NameAsUtf8(name, converted[0]), NameAsUtf8(attribute, converted[1], true),
                      AsUtf8(value, converted[2]), AsUtf8(text, converted[3]));
+  impl_->wrote_content = true;
 }
 
 StreamedSave::LeafShape::LeafShape(std::string_view name, std::string_view attribute,
@@ -124,6 +221,7 @@ StreamedSave::LeafShape::LeafShape(std::string_view name, std::string_view attri
 
 void StreamedSave::Leaf(const LeafShape& shape, std::string_view text) {
   impl_->RequireWriting();
+  impl_->wrote_content = true;
   // Plain text is ASCII: the same bytes in ANSI and UTF-8.
   if (!shape.start_.empty() && IsPlainText(text)) {
     return impl_->markup.PlainLeaf(shape.start_, shape.end_, text);
@@ -133,12 +231,23 @@ void StreamedSave::Leaf(const LeafShape& shape, std::string_view text) {
 }
 
 void StreamedSave::Commit() {
-  impl_->RequireWriting();
-  while (impl_->InsideStreamed()) impl_->markup.EndElement();
-  impl_->tree.WriteRest();
-  impl_->markup.Finish();
-  impl_->file.Commit();
-  impl_->committed = true;
+  Impl& impl = *impl_;
+  impl.RequireWriting();
+  impl.Leave(impl.source.place);
+  // Where the content went into a later element, an empty new one goes last.
+  while (const std::optional<InsertionPlace> place = impl.NextPlace()) {
+    impl.Enter(*place, false);
+    impl.Leave(*place);
+  }
+  impl.CopyUntil(impl.reading().bytes().size());
+  impl.markup.Flush();
+  impl.file.Commit();
+  impl.committed = true;
+}
+
+void StreamedSave::CheckRestOfSource() {
+  while (impl_->NextPlace()) {
+  }
 }
 
 }  // namespace tvb::xml

@@ -1,0 +1,86 @@
+// A document read once, as a conformant XML 1.0 processor reads it (document.h),
+// so that it can be copied with one child element of its root replaced and no
+// tree built. The reading stops at each place where new content goes; the caller
+// copies the source's own bytes up to there, writes the content, and reads on.
+//
+// The first child element of the root named `replaced` is left out whole, its
+// content checked like the rest. The content then goes, after its own, into the
+// first child element of the root of that name that remains, and an empty element
+// of that name goes last in the root; where none remains, a new element of that
+// name goes last in the root and holds the content. So with one such element, as
+// a document usually has, the new one takes the root's last place.
+//
+// Where the content goes among the source's own bytes follows the layout of the
+// new content (markup_writer.h): in an element that holds text it follows all of
+// that element's content; elsewhere it goes before the whitespace that precedes
+// the element's end tag, so that the end tag keeps its own line.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "xml/encoding_detection.h"
+
+namespace tvb::xml {
+
+// A place in the source where new content goes.
+struct InsertionPlace {
+  enum class Kind {
+    kNewElement,   // a new element named `replaced`, holding the content if first
+    kIntoElement,  // into the element that receives, after its own content
+    kIntoEmptyTag  // into the element that receives, written "<name/>": from `offset`
+                   // on the source has "/>", which the copy leaves out
+  };
+  Kind kind = Kind::kNewElement;
+  std::size_t offset = 0;  // the content goes before this byte of the source
+  std::size_t resume = 0;  // the copy of the source goes on from this byte
+  // Elements of the source open around the content (the root is 1), and whether
+  // the layout writes it inline, as in an element that holds text.
+  std::size_t depth = 0;
+  bool inline_content = false;
+  // The end tag after the content has no whitespace before it in the source: the
+  // layout gives it a line of its own.
+  bool line_break_after = false;
+};
+
+// The XML declaration as the source has it.
+struct SourceDeclaration {
+  std::size_t begin = 0, end = 0;  // its bytes
+  std::string version, encoding, standalone;
+};
+
+class SourceReading {
+ public:
+  // Takes the document's bytes and frees them. Throws LoadError.
+  SourceReading(std::string bytes, const DetectedEncoding& encoding, std::string_view replaced);
+  SourceReading(const SourceReading&) = delete;
+  SourceReading& operator=(const SourceReading&) = delete;
+  ~SourceReading();
+
+  // Reads on to the next place where new content goes; nullopt once the whole
+  // document is read. Throws LoadError where it is not well-formed.
+  std::optional<InsertionPlace> Next();
+
+  // The whole source, as read.
+  std::string_view bytes() const;
+  // Bytes a character of the source takes at least: 2 in UTF-16, else 1.
+  std::size_t unit() const;
+  // The byte order mark's bytes at the start, or none.
+  std::size_t mark_size() const;
+  // Known once the reading is past the declaration's place.
+  const std::optional<SourceDeclaration>& declaration() const;
+  // The bytes [first, second) of the element left out; known from the first place.
+  std::pair<std::size_t, std::size_t> left_out() const;
+  // The root element's name, known once the root started.
+  const std::string& root_name() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tvb::xml
