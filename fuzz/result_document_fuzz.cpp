@@ -72,7 +72,8 @@ std::optional<std::pair<std::size_t, std::size_t>> OutputsElement(const std::str
       [](void*, const XML_Char* name, XML_Encoding* info) -> int {
         if (tvb::AsciiUpper(name) != "WINDOWS-1252") return XML_STATUS_ERROR;
         for (int byte = 0; byte < 256; ++byte) {
-          info->map[byte] = static_cast<int>(tvb::AnsiToCodePoint(static_cast<unsigned char>(byte)));
+          info->map[byte] =
+              static_cast<int>(tvb::AnsiToCodePoint(static_cast<unsigned char>(byte)));
         }
         return XML_STATUS_OK;
       },

@@ -140,15 +140,10 @@ ImportReport Import(FileSystem& fs, const Path& document, const Path& tables) {
 
   ImportReport report;
   report.result = ResultPathFor(document);
-  // The chosen document is read up to where the new SALIDAS goes; the rest of it
-  // follows at Commit().
+  // The chosen document is read whole, then copied up to where the new SALIDAS
+  // goes; the rest of it follows at Commit().
   ResultDocument result(fs, document, report.result);
-  try {
-    WriteTimetable(t, result, report);
-  } catch (...) {
-    result.CheckRestOfSource();
-    throw;
-  }
+  WriteTimetable(t, result, report);
   t.Close();
   result.Commit();
   return report;

@@ -1,5 +1,8 @@
 #include "import/result_document.h"
 
+#include <charconv>
+#include <iterator>
+
 #include "text/error.h"
 
 namespace tvb {
@@ -24,12 +27,16 @@ xml::StreamedSave ReplacingOutputs(FileSystem& fs, const Path& source, const Pat
 }  // namespace
 
 ResultDocument::ResultDocument(FileSystem& fs, const Path& source, const Path& target)
-    : save_(ReplacingOutputs(fs, source, target)), slot_values_{{"salida", "dato", "X_ACTIVIDAD"},
-                                                                {"salida", "dato", "N_DIASEMANA"},
-                                                                {"salida", "dato", "X_TRAMO"},
-                                                                {"salida", "dato", "X_DEPCENTRO"},
-                                                                {"salida", "dato", "X_MATERIAOMC"},
-                                                                {"salida", "dato", "X_UNIDAD"}} {}
+    : save_(ReplacingOutputs(fs, source, target)),
+      employee_("salida", "dato", "X_EMPLEADO"),
+      post_date_("salida", "dato", "F_TOMAPOS"),
+      slot_("listasal", "seq", "TRAMO_",
+            {{"salida", "dato", "X_ACTIVIDAD"},
+             {"salida", "dato", "N_DIASEMANA"},
+             {"salida", "dato", "X_TRAMO"},
+             {"salida", "dato", "X_DEPCENTRO"},
+             {"salida", "dato", "X_MATERIAOMC"},
+             {"salida", "dato", "X_UNIDAD"}}) {}
 
 void ResultDocument::Status(std::size_t teacher_count) {
   save_.Open("ERROR", "", "");
@@ -42,25 +49,20 @@ void ResultDocument::Status(std::size_t teacher_count) {
 void ResultDocument::BeginTeacher(std::size_t n, std::string_view employee,
                                   std::string_view post_date) {
   save_.Open("listasal", "seq", "EMP_" + std::to_string(n));
-  Value(save_, "X_EMPLEADO", employee);
-  Value(save_, "F_TOMAPOS", post_date);
+  save_.Leaf(employee_, employee);
+  save_.Leaf(post_date_, post_date);
 }
 
 void ResultDocument::Slot(std::size_t m, const SlotValues& values) {
-  save_.Open("listasal", "seq", "TRAMO_" + std::to_string(m));
-  save_.Leaf(slot_values_[0], values.actividad);
-  save_.Leaf(slot_values_[1], values.diasemana);
-  save_.Leaf(slot_values_[2], values.tramo);
-  save_.Leaf(slot_values_[3], values.depcentro);
-  save_.Leaf(slot_values_[4], values.materiaomc);
-  save_.Leaf(slot_values_[5], values.unidad);
-  save_.Close();
+  char digits[24];
+  const std::string_view number(digits, std::to_chars(digits, std::end(digits), m).ptr);
+  const std::string_view texts[] = {values.actividad, values.diasemana,  values.tramo,
+                                    values.depcentro, values.materiaomc, values.unidad};
+  save_.Record(slot_, number, texts);
 }
 
 void ResultDocument::EndTeacher() { save_.Close(); }
 
 void ResultDocument::Commit() { save_.Commit(); }
-
-void ResultDocument::CheckRestOfSource() { save_.CheckRestOfSource(); }
 
 }  // namespace tvb

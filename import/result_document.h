@@ -12,10 +12,10 @@
 //   </SALIDAS>
 //
 // Each value is a <salida dato="NAME">text</salida>. The chosen document is read
-// once and copied as it goes by (xml/streamed_save.h), and the content is
-// streamed into the copy, a temporary file, as the run walks the timetable; only
-// Commit() puts the file in place, once the whole document is read, so a run
-// that fails leaves an earlier result file intact.
+// once, without a tree, and copied (xml/streamed_save.h); the content is streamed
+// into the copy, a temporary file, as the run walks the timetable; only Commit()
+// puts the file in place, so a run that fails leaves an earlier result file
+// intact.
 #pragma once
 
 #include <cstddef>
@@ -40,9 +40,9 @@ struct SlotValues {
 
 class ResultDocument {
  public:
-  // Reads the chosen document `source` up to where the new SALIDAS goes, copying
-  // it to a temporary beside `target`. A document that does not load, or whose
-  // root has no SALIDAS, is an error.
+  // Reads the chosen document `source` and copies it to a temporary beside
+  // `target`, up to where the new SALIDAS goes. A document that does not load, or
+  // whose root has no SALIDAS, is an error.
   ResultDocument(FileSystem& fs, const Path& source, const Path& target);
 
   void Status(std::size_t teacher_count);
@@ -52,15 +52,13 @@ class ResultDocument {
   void EndTeacher();
   // Copies the rest of the chosen document and puts the result in place.
   void Commit();
-  // For a run that failed on the way: reads the rest of the chosen document, and
-  // throws its error instead where it turns out not well-formed, as a run that
-  // read it whole first would have.
-  void CheckRestOfSource();
 
  private:
   xml::StreamedSave save_;
-  // The six values of a slot, in the order they are written.
-  const xml::StreamedSave::LeafShape slot_values_[6];
+  // A teacher list's two values, and a slot list with its six values, in the
+  // order they are written.
+  const xml::StreamedSave::LeafShape employee_, post_date_;
+  const xml::StreamedSave::RecordShape slot_;
 };
 
 }  // namespace tvb

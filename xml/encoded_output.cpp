@@ -81,6 +81,8 @@ bool AllPlain(std::string_view utf8, const bool* plain) {
 
 bool IsPlainText(std::string_view utf8) { return AllPlain(utf8, kPlainBytes.text); }
 bool IsPlainAttributeValue(std::string_view utf8) { return AllPlain(utf8, kPlainBytes.attribute); }
+const bool* PlainTextBytes() { return kPlainBytes.text; }
+const bool* PlainAttributeBytes() { return kPlainBytes.attribute; }
 
 EncodedOutput::EncodedOutput(AtomicFile& file, Encoding encoding)
     : file_(file), encoding_(encoding) {}

@@ -18,6 +18,9 @@ namespace tvb::xml {
 // a character they escape.
 bool IsPlainText(std::string_view utf8);
 bool IsPlainAttributeValue(std::string_view utf8);
+// The same tests as tables, for each byte (as unsigned char).
+const bool* PlainTextBytes();
+const bool* PlainAttributeBytes();
 
 class EncodedOutput {
  public:

@@ -10,6 +10,7 @@
 // output need not look at them, and a result holds millions of them.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -57,6 +58,22 @@ class MarkupWriter {
   // `end` is "</name>", both plain ASCII (see IsPlainName and IsPlainAttributeValue),
   // and `text` is plain (IsPlainText).
   void PlainLeaf(std::string_view start, std::string_view end, std::string_view text);
+  // Where a node written now goes: how deep, the source's elements around the
+  // writer's own counting.
+  std::size_t node_depth() const { return base_depth_ + open_.size(); }
+  // A whole element of plain leaves in one piece, from plain ASCII markup made
+  // beforehand for where a node goes now, line breaks and indentation included
+  // (StreamedSave::RecordShape): `head`, then `value`, then for each text
+  // `leaf_empty[i]` where it is empty, else `leaf_start[i]`, the text and
+  // `leaf_end[i]`, then `tail`. The value (of an attribute) and the texts go as
+  // they are where they are plain; where one is not, nothing is written and the
+  // answer is false.
+  bool PlainRecord(std::string_view head, std::string_view value,
+                   std::span<const std::string> leaf_start, std::span<const std::string> leaf_empty,
+                   std::span<const std::string> leaf_end, std::span<const std::string_view> texts,
+                   std::string_view tail);
+  // A line break and the indentation of `depth` levels.
+  static std::string_view LineStart(std::size_t depth);
   // Whether a name is written as it is in every encoding: printable ASCII.
   static bool IsPlainName(std::string_view name);
   using PseudoAttributes = std::vector<std::pair<std::string_view, std::string_view>>;

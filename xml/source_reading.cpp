@@ -69,6 +69,9 @@ struct SourceReading::Impl {
     unit = utf16 ? 2 : 1;
     if (encoding.byte_order_mark) mark_size = utf16 ? 2 : 3;
     Install();
+    if (XML_ParseBuffer(parser.get(), static_cast<int>(source.size()), XML_TRUE) != XML_STATUS_OK) {
+      parser.Fail(failure, root_started);
+    }
   }
 
   // Runs a handler's work; an exception cannot cross the parser, so it stops it.
@@ -93,11 +96,6 @@ struct SourceReading::Impl {
   void Stop(ParseFailure why) {
     failure = std::move(why);
     XML_StopParser(parser.get(), XML_FALSE);
-  }
-  // Hands a place to the caller: the reading goes on at the next Next().
-  void Suspend(const InsertionPlace& at) {
-    place = at;
-    XML_StopParser(parser.get(), XML_TRUE);
   }
 
   std::size_t Here() const {
@@ -153,9 +151,8 @@ struct SourceReading::Impl {
   std::string replaced;
   std::string_view source;
   std::size_t unit = 1, mark_size = 0;
-  bool started = false, finished = false;
   std::optional<ParseFailure> failure;
-  std::optional<InsertionPlace> place;
+  std::vector<InsertionPlace> places;
   std::optional<SourceDeclaration> declaration;
   std::pair<std::size_t, std::size_t> left_out;
   std::string root_name;
@@ -274,16 +271,17 @@ void SourceReading::Impl::EndElement() {
       at.resume = end;
       at.depth = 1;
       at.inline_content = root.HoldsText();
-      Suspend(at);
+      places.push_back(at);
     } else {
-      Suspend(Before(end, receiver, InsertionPlace::Kind::kIntoElement,
-                     receiver.HoldsText() || root.HoldsText()));
+      places.push_back(Before(end, receiver, InsertionPlace::Kind::kIntoElement,
+                              receiver.HoldsText() || root.HoldsText()));
     }
   } else if (depth == 1) {
     const bool place_left = phase == Phase::kSeekingReceiver || phase == Phase::kReceived;
     phase = Phase::kEnded;
-    if (place_left)
-      Suspend(Before(Here(), root, InsertionPlace::Kind::kNewElement, root.HoldsText()));
+    if (place_left) {
+      places.push_back(Before(Here(), root, InsertionPlace::Kind::kNewElement, root.HoldsText()));
+    }
   }
   --depth;
 }
@@ -312,28 +310,8 @@ SourceReading::SourceReading(std::string bytes, const DetectedEncoding& encoding
 
 SourceReading::~SourceReading() = default;
 
-std::optional<InsertionPlace> SourceReading::Next() {
-  Impl& impl = *impl_;
-  if (impl.finished) return std::nullopt;
-  impl.place.reset();
-  XML_Status status = XML_STATUS_OK;
-  if (!impl.started) {
-    impl.started = true;
-    status = XML_ParseBuffer(impl.parser.get(), static_cast<int>(impl.source.size()), XML_TRUE);
-  } else {
-    status = XML_ResumeParser(impl.parser.get());
-  }
-  if (status == XML_STATUS_ERROR) {
-    impl.finished = true;
-    impl.parser.Fail(impl.failure, impl.root_started);
-  }
-  if (status == XML_STATUS_SUSPENDED) return impl.place;
-  impl.finished = true;
-  return std::nullopt;
-}
-
+const std::vector<InsertionPlace>& SourceReading::places() const { return impl_->places; }
 std::string_view SourceReading::bytes() const { return impl_->source; }
-std::size_t SourceReading::unit() const { return impl_->unit; }
 std::size_t SourceReading::mark_size() const { return impl_->mark_size; }
 const std::optional<SourceDeclaration>& SourceReading::declaration() const {
   return impl_->declaration;

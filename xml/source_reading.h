@@ -1,7 +1,14 @@
 // A document read once, as a conformant XML 1.0 processor reads it (document.h),
 // so that it can be copied with one child element of its root replaced and no
-// tree built. The reading stops at each place where new content goes; the caller
-// copies the source's own bytes up to there, writes the content, and reads on.
+// tree built: the reading finds where the element replaced lies and where new
+// content goes, and keeps the source's bytes, as the parser holds them, for the
+// caller to copy.
+//
+// The whole document is read before the caller writes anything: a document found
+// not well-formed at its end is refused before a byte is written. (Stopping the
+// parser where the content goes and going on afterwards would cost as much
+// again as the reading's own search for lines, which the parser then makes for
+// everything read so far.)
 //
 // The first child element of the root named `replaced` is left out whole, its
 // content checked like the rest. The content then goes, after its own, into the
@@ -22,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "xml/encoding_detection.h"
 
@@ -55,27 +63,25 @@ struct SourceDeclaration {
 
 class SourceReading {
  public:
-  // Takes the document's bytes and frees them. Throws LoadError.
+  // Reads the document's bytes, which it takes and frees. Throws LoadError where
+  // the document is not well-formed.
   SourceReading(std::string bytes, const DetectedEncoding& encoding, std::string_view replaced);
   SourceReading(const SourceReading&) = delete;
   SourceReading& operator=(const SourceReading&) = delete;
   ~SourceReading();
 
-  // Reads on to the next place where new content goes; nullopt once the whole
-  // document is read. Throws LoadError where it is not well-formed.
-  std::optional<InsertionPlace> Next();
+  // Where new content goes, in document order: none where the root has no child
+  // named `replaced`, the new element's place where it has one, the receiving
+  // element's place and then the new empty element's where it has more.
+  const std::vector<InsertionPlace>& places() const;
 
   // The whole source, as read.
   std::string_view bytes() const;
-  // Bytes a character of the source takes at least: 2 in UTF-16, else 1.
-  std::size_t unit() const;
   // The byte order mark's bytes at the start, or none.
   std::size_t mark_size() const;
-  // Known once the reading is past the declaration's place.
   const std::optional<SourceDeclaration>& declaration() const;
-  // The bytes [first, second) of the element left out; known from the first place.
+  // The bytes [first, second) of the element left out, where there is a place.
   std::pair<std::size_t, std::size_t> left_out() const;
-  // The root element's name, known once the root started.
   const std::string& root_name() const;
 
  private:

@@ -1,5 +1,6 @@
 #include "xml/streamed_save.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "text/ansi.h"
@@ -34,11 +35,10 @@ std::string_view NameAsUtf8(std::string_view ansi, std::string& converted, bool 
   return name;
 }
 
-// The source, read up to the first place where new content goes.
+// The source, read.
 struct OpenedSource {
   Encoding encoding;
   std::unique_ptr<SourceReading> reading;
-  InsertionPlace place;
 };
 
 OpenedSource OpenSource(FileSystem& fs, const Path& path, std::string_view replaced) {
@@ -46,13 +46,12 @@ OpenedSource OpenSource(FileSystem& fs, const Path& path, std::string_view repla
   try {
     const DetectedEncoding detected = DetectEncoding(bytes);
     auto reading = std::make_unique<SourceReading>(std::move(bytes), detected, replaced);
-    const std::optional<InsertionPlace> place = reading->Next();
-    if (!place) {
+    if (reading->places().empty()) {
       throw MissingChildError("El elemento raíz «" + reading->root_name() + "» del documento " +
                               ShowPath(path) + " no tiene ningún elemento «" +
                               std::string(replaced) + "».");
     }
-    return {detected.encoding, std::move(reading), *place};
+    return {detected.encoding, std::move(reading)};
   } catch (const LoadError& e) {
     FailLoading(path, e);
   }
@@ -71,17 +70,11 @@ struct StreamedSave::Impl {
         out(file, source.encoding),
         markup(out) {
     WritePrologue();
-    Enter(source.place, true);
+    Enter(places().front(), true);
   }
 
-  SourceReading& reading() { return *source.reading; }
-  std::optional<InsertionPlace> NextPlace() {
-    try {
-      return reading().Next();
-    } catch (const LoadError& e) {
-      FailLoading(path, e);
-    }
-  }
+  const SourceReading& reading() const { return *source.reading; }
+  const std::vector<InsertionPlace>& places() const { return reading().places(); }
   void RequireWriting() const {
     if (committed) throw Error("El documento " + ShowPath(target) + " ya está guardado");
   }
@@ -230,24 +223,82 @@ void StreamedSave::Leaf(const LeafShape& shape, std::string_view text) {
   impl_->markup.Leaf(shape.name_, shape.attribute_, shape.value_, AsUtf8(text, converted));
 }
 
+StreamedSave::RecordShape::RecordShape(std::string_view name, std::string_view attribute,
+                                       std::string_view value_start, std::vector<LeafShape> leaves)
+    : leaves_(std::move(leaves)) {
+  std::string converted;
+  name_ = NameAsUtf8(name, converted);
+  attribute_ = NameAsUtf8(attribute, converted, true);
+  value_start_ = AsUtf8(value_start, converted);
+  const bool plain = !attribute_.empty() && MarkupWriter::IsPlainName(name_) &&
+                     MarkupWriter::IsPlainName(attribute_) && IsPlainAttributeValue(value_start_) &&
+                     std::all_of(leaves_.begin(), leaves_.end(),
+                                 [](const LeafShape& leaf) { return !leaf.start_.empty(); });
+  if (!plain) return;
+  start_ = "<" + name_ + " " + attribute_ + "=\"" + value_start_;
+  end_ = "</" + name_ + ">";
+}
+
+const StreamedSave::RecordShape::Layout& StreamedSave::RecordShape::LayoutAt(
+    std::size_t depth, bool inline_content) const {
+  if (layout_ && layout_->depth == depth && layout_->inline_content == inline_content) {
+    return *layout_;
+  }
+  Layout layout{depth, inline_content, {}, {}, {}, {}, {}};
+  const std::string_view outer = inline_content ? "" : MarkupWriter::LineStart(depth);
+  const std::string_view inner = inline_content ? "" : MarkupWriter::LineStart(depth + 1);
+  layout.head = std::string(outer) + start_;
+  layout.tail = leaves_.empty() ? "\" />" : std::string(outer) + end_;
+  for (std::size_t i = 0; i < leaves_.size(); ++i) {
+    const std::string before = (i == 0 ? "\">" : "") + std::string(inner);
+    const std::string& start = leaves_[i].start_;
+    layout.leaf_start.push_back(before + start);
+    layout.leaf_empty.push_back(before + start.substr(0, start.size() - 1) + " />");
+    layout.leaf_end.push_back(leaves_[i].end_);
+  }
+  layout_ = std::move(layout);
+  return *layout_;
+}
+
+void StreamedSave::Record(const RecordShape& shape, std::string_view value_end,
+                          std::span<const std::string_view> texts) {
+  impl_->RequireWriting();
+  if (texts.size() != shape.leaves_.size()) {
+    throw Error("Un registro lleva " + std::to_string(shape.leaves_.size()) + " valores, no " +
+                std::to_string(texts.size()));
+  }
+  impl_->wrote_content = true;
+  MarkupWriter& markup = impl_->markup;
+  // Plain text is ASCII: the same bytes in ANSI and UTF-8.
+  if (!shape.start_.empty()) {
+    const RecordShape::Layout& layout =
+        shape.LayoutAt(markup.node_depth(), markup.inline_content());
+    if (markup.PlainRecord(layout.head, value_end, layout.leaf_start, layout.leaf_empty,
+                           layout.leaf_end, texts, layout.tail)) {
+      return;
+    }
+  }
+  std::string converted;
+  markup.StartElement(shape.name_, false);
+  markup.Attribute(shape.attribute_,
+                   shape.value_start_ + std::string(AsUtf8(value_end, converted)));
+  for (std::size_t i = 0; i < texts.size(); ++i) Leaf(shape.leaves_[i], texts[i]);
+  markup.EndElement();
+}
+
 void StreamedSave::Commit() {
   Impl& impl = *impl_;
   impl.RequireWriting();
-  impl.Leave(impl.source.place);
+  impl.Leave(impl.places().front());
   // Where the content went into a later element, an empty new one goes last.
-  while (const std::optional<InsertionPlace> place = impl.NextPlace()) {
-    impl.Enter(*place, false);
-    impl.Leave(*place);
+  for (std::size_t next = 1; next < impl.places().size(); ++next) {
+    impl.Enter(impl.places()[next], false);
+    impl.Leave(impl.places()[next]);
   }
   impl.CopyUntil(impl.reading().bytes().size());
   impl.markup.Flush();
   impl.file.Commit();
   impl.committed = true;
-}
-
-void StreamedSave::CheckRestOfSource() {
-  while (impl_->NextPlace()) {
-  }
 }
 
 }  // namespace tvb::xml

@@ -3,7 +3,8 @@
 // tree (source_reading.h says where the content goes). Everything else is the
 // source's own bytes, as they are: declaration, byte order mark, document type,
 // comments, processing instructions, whitespace, references as written. The
-// source is checked as Document::Load checks it, to its end.
+// source is checked as Document::Load checks it, whole, before anything is
+// written.
 //
 // The copy is written in the source's encoding, so that its bytes need no change.
 // The declaration is the source's where it states that encoding (or none, for
@@ -13,14 +14,16 @@
 // character reference. Values are ANSI text.
 //
 // The copy goes to a temporary file beside the target, and Commit() renames it
-// over the target once the whole source is read. Destroyed without Commit() (an
-// error on the way, a source found not well-formed late), the temporary is
-// removed and an earlier file at the target is intact.
+// over the target. Destroyed without Commit() (an error on the way), the
+// temporary is removed and an earlier file at the target is intact.
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/file_system.h"
 #include "text/error.h"
@@ -35,8 +38,9 @@ class MissingChildError : public Error {
 
 class StreamedSave {
  public:
-  // Reads the document at `source` up to where the new content goes, writing it
-  // out to a temporary beside `target`; the content follows with the calls below.
+  // Reads the document at `source`, and writes it out to a temporary beside
+  // `target` up to where the new content goes; the content follows with the calls
+  // below.
   // Throws Error for a document that does not load (as Document::Load words it)
   // and MissingChildError when its root has no child element named `replaced`.
   StreamedSave(FileSystem& fs, const Path& source, std::string_view replaced, const Path& target);
@@ -67,15 +71,42 @@ class StreamedSave {
   // The same as Leaf(name, attribute, value, text) for the shape's three.
   void Leaf(const LeafShape& shape, std::string_view text);
 
-  // Ends the elements still open, copies the rest of the source, reading it to its
-  // end, syncs the copy and puts it in place. Throws Error, writing nothing, for a
-  // source that turns out not well-formed.
-  void Commit();
+  // An element written many times with the same name and attribute, whose value
+  // starts the same, holding one leaf of each of the same shapes: converted and
+  // checked once.
+  class RecordShape {
+   public:
+    RecordShape(std::string_view name, std::string_view attribute, std::string_view value_start,
+                std::vector<LeafShape> leaves);
 
-  // Reads the rest of the source without writing it, and throws the Error of a
-  // source that turns out not well-formed: a run that fails on the way, with the
-  // content, reports first what a whole reading of the source would have found.
-  void CheckRestOfSource();
+   private:
+    friend class StreamedSave;
+    std::string name_, attribute_, value_start_;  // UTF-8
+    std::vector<LeafShape> leaves_;
+    std::string start_, end_;  // its tags but for the value's end, when all is plain ASCII
+    // Where all is plain, its markup for one place (depth, inline or not), made
+    // when it is first written there (see MarkupWriter::PlainRecord): the start
+    // tag up to the value's end; each leaf's start, or the whole leaf where it is
+    // empty, each after its line break and the first after the start tag's end;
+    // each leaf's end tag; the element's end tag.
+    struct Layout {
+      std::size_t depth = 0;
+      bool inline_content = false;
+      std::string head, tail;
+      std::vector<std::string> leaf_start, leaf_empty, leaf_end;
+    };
+    const Layout& LayoutAt(std::size_t depth, bool inline_content) const;
+    mutable std::optional<Layout> layout_;  // a cache of what the shape gives
+  };
+  // The element of `shape` whose attribute's value is its start followed by
+  // `value_end`, holding one leaf of each of its shapes with `texts` in order: the
+  // same as Open(), a Leaf() of each shape and Close(). A text for each leaf.
+  void Record(const RecordShape& shape, std::string_view value_end,
+              std::span<const std::string_view> texts);
+
+  // Ends the elements still open, copies the rest of the source, syncs the copy
+  // and puts it in place.
+  void Commit();
 
  private:
   struct Impl;

@@ -277,7 +277,7 @@ TEST_F(ImportRunTest, FailuresWriteNoResultAndKeepTheEarlierOne) {
          testing::WriteFile(document_, "<SERVICIO>");
        },
        "horario.xml", "vuelva a obtenerlo de Brivo"},
-      {"document not well-formed only after SALIDAS, found once the slots are written",
+      {"document not well-formed only after SALIDAS",
        [this] {
          Soluc({{"MGAR", "1", "1", "MATE", "1ESO", "AULA"}});
          testing::WriteFile(document_, std::string(kDocument) + "<!-- -- -->");
@@ -295,9 +295,9 @@ TEST_F(ImportRunTest, FailuresWriteNoResultAndKeepTheEarlierOne) {
   }
 }
 
-// The document is read as the slots are written: where it turns out not
-// well-formed after SALIDAS, that is the error, as when it was read whole before
-// the tables, and not the table's that stopped the walk.
+// The document is read whole before the slots are written: where it is not
+// well-formed after SALIDAS, that is the error, and not the table's that would
+// stop the walk.
 TEST_F(ImportRunTest, ADocumentNotWellFormedLateIsTheErrorBeforeATablesError) {
   WriteTable(tables_.path(), kSolucWithTextDay, {{"MGAR", "L", "1", "MATE", "1ESO", "AULA"}});
   for (const char* end : {"</SERVICIO>", "<SALIDAS>"}) {

@@ -125,8 +125,8 @@ TEST(StreamedSave, RootWithoutSalidasIsAnErrorNamingTheFileAndWritesNothing) {
   }
 }
 
-// A source that is not well-formed after SALIDAS is found so only once the copy
-// reads it: the error is the one loading gives, and no copy is put in place.
+// A source that is not well-formed only after SALIDAS is refused as loading
+// refuses it, before anything is written: no copy is put in place.
 TEST(StreamedSave, ASourceFoundNotWellFormedLateLeavesNoCopy) {
   const struct {
     const char* label;
@@ -186,18 +186,6 @@ TEST(StreamedSave, ASalidasAnEntityStandsForIsRefused) {
   }
 }
 
-// A run that fails while it writes the content learns from CheckRestOfSource()
-// whether the source would have failed first.
-TEST(StreamedSave, TheRestOfTheSourceIsCheckedOnRequest) {
-  TempDir dir;
-  testing::WriteFile(dir / "fuente.xml", "<S><SALIDAS/><SALIDAS/></S>");
-  StreamedSave whole = SaveOf(dir);
-  EXPECT_NO_THROW(whole.CheckRestOfSource());
-  testing::WriteFile(dir / "fuente.xml", "<S><SALIDAS/></S><S/>");
-  StreamedSave broken = SaveOf(dir);
-  EXPECT_THROW(broken.CheckRestOfSource(), Error);
-}
-
 // A source document in some encoding with content besides SALIDAS.
 #define KEPT_DOCUMENT(centro)                     \
   "<!-- c --><SERVICIO><CABECERA><centro>" centro \
@@ -246,6 +234,11 @@ std::vector<EncodingCase> EncodingCases() {
         "and\xFA</centro>",
         "A\xF1o \x80 \x8A\x9C caf\xE9", "&#129;"}},
   };
+}
+
+// ASCII text as UTF-16.
+std::u16string Widened(std::string_view ascii) {
+  return std::u16string(ascii.begin(), ascii.end());
 }
 
 // Values as the tables give them: Windows-1252 text.
@@ -310,6 +303,51 @@ TEST(StreamedSave, ALeafShapeWritesWhatTheLeafWrites) {
       }
     });
     EXPECT_EQ(by_shape, by_parts);
+  }
+}
+
+// A record made from its shape is byte for byte what Open, a Leaf of each shape
+// and Close write: in every encoding, at any depth, inline or on lines, whether
+// its value and texts are plain ASCII or not.
+TEST(StreamedSave, ARecordWritesWhatItsPartsWrite) {
+  const std::vector<std::vector<std::string_view>> records = {
+      {"156", "1", "I1", "R1", "M1", "G1"},
+      {"", "1", "", "", "M1", ""},
+      {"x < y", "\xF1", "a\tb", "\x81", "  ", "&"},
+  };
+  const std::string values[] = {"1", "12", "a\xF1\"<"};
+  const std::string roots[] = {"<S><SALIDAS/></S>", "<S>texto<SALIDAS/></S>",
+                               "<S><SALIDAS/><SALIDAS>\n <a/>\n</SALIDAS></S>"};
+  for (const EncodingCase& c : EncodingCases()) {
+    for (const std::string& root : roots) {
+      SCOPED_TRACE(std::string(c.label) + " " + root);
+      const std::string source = c.encoding == Encoding::kUtf16LE ? Utf16Bytes(Widened(root), true)
+                                 : c.encoding == Encoding::kUtf16BE
+                                     ? Utf16Bytes(Widened(root), false)
+                                 : c.encoding == Encoding::kLatin1
+                                     ? "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + root
+                                 : c.encoding == Encoding::kWindows1252
+                                     ? "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + root
+                                     : root;
+      const auto shapes = [] {
+        return std::vector<StreamedSave::LeafShape>{
+            {"salida", "dato", "A"}, {"salida", "dato", "B"}, {"salida", "dato", "C"},
+            {"salida", "dato", "D"}, {"salida", "dato", "E"}, {"salida", "dato", "F"}};
+      };
+      TempDir dir;
+      const std::string by_parts = SavedReplacing(dir, source, [&](StreamedSave& save) {
+        for (std::size_t r = 0; r < records.size(); ++r) {
+          save.Open("listasal", "seq", "TRAMO_" + values[r]);
+          for (std::size_t i = 0; i < records[r].size(); ++i) save.Leaf(shapes()[i], records[r][i]);
+          save.Close();
+        }
+      });
+      const std::string by_record = SavedReplacing(dir, source, [&](StreamedSave& save) {
+        const StreamedSave::RecordShape shape("listasal", "seq", "TRAMO_", shapes());
+        for (std::size_t r = 0; r < records.size(); ++r) save.Record(shape, values[r], records[r]);
+      });
+      EXPECT_EQ(by_record, by_parts);
+    }
   }
 }
 
