@@ -122,7 +122,7 @@ std::vector<std::string> AddedPieces(Encoding encoding) {
                      : encoding == Encoding::kWindows1252 ? "windows-1252"
                                                           : "UTF-16";
   std::vector<std::string> pieces;
-  for (const std::string ascii :
+  for (const std::string& ascii :
        {"<?xml version=\"1.0\" encoding=\"" + std::string(name) + "\"?>\n",
         std::string("\n\t<SALIDAS />\n"), std::string("\n\t<SALIDAS />"),
         std::string("<SALIDAS />"), std::string(" ")}) {
