@@ -10,7 +10,10 @@
 // source's own bytes: copied again with no content streamed in, it is the source
 // without the SALIDAS left out (found apart from the tool, by expat alone) and
 // with nothing added but the layout's few pieces: a declaration where the source
-// has none, the empty new SALIDAS, a blank that opens "<SALIDAS/>".
+// has none, the empty new SALIDAS, a blank that opens "<SALIDAS/>"; and where the
+// texts on both sides of the SALIDAS left out would meet as "]]>" or as one line
+// end, the character after it goes as a reference. (The first finding of this
+// target: such texts made a result that could not be read again.)
 #include <expat.h>
 
 #include <cstddef>
@@ -115,6 +118,27 @@ std::string Encoded(std::string_view ascii, Encoding encoding) {
   return bytes;
 }
 
+// `bytes` without [range.first, range.second). Where the texts before and after
+// would then read otherwise ("]]>", or a carriage return and a line feed that
+// make one line end), the first character after goes as a reference.
+std::string WithoutElement(const std::string& bytes, std::pair<std::size_t, std::size_t> range,
+                           Encoding encoding) {
+  std::string before = bytes.substr(0, range.first), after = bytes.substr(range.second);
+  const std::size_t unit = Encoded(" ", encoding).size();
+  const auto ends = [&](std::string_view ascii) {
+    return std::string_view(before).ends_with(Encoded(ascii, encoding));
+  };
+  const auto starts = [&](std::string_view ascii) {
+    return std::string_view(after).starts_with(Encoded(ascii, encoding));
+  };
+  const char* reference = nullptr;
+  if (ends("]]") && starts(">")) reference = "&#62;";
+  if (ends("]") && starts("]>")) reference = "&#93;";
+  if (ends("\r") && starts("\n")) reference = "&#10;";
+  if (reference) after = Encoded(reference, encoding) + after.substr(unit);
+  return before + after;
+}
+
 // What the copy may add to the source, in its encoding.
 std::vector<std::string> AddedPieces(Encoding encoding) {
   const char* name = encoding == Encoding::kUtf8          ? "UTF-8"
@@ -159,7 +183,7 @@ void CheckTheCopyKeepsTheSource(const std::filesystem::path& source,
   const std::string bytes = tvb::fuzz::ReadBytes(source);
   const std::optional<std::pair<std::size_t, std::size_t>> outputs = OutputsElement(bytes);
   if (!outputs) return;  // expat alone does not read it as the tool does
-  const std::string rest = bytes.substr(0, outputs->first) + bytes.substr(outputs->second);
+  const std::string rest = WithoutElement(bytes, *outputs, encoding);
   if (!IsWithPieces(tvb::fuzz::ReadBytes(target), rest, AddedPieces(encoding), 3)) {
     tvb::fuzz::Broken("the copy is not the source's own bytes outside SALIDAS");
   }

@@ -7,6 +7,10 @@ namespace tvb::xml {
 
 void MarkupWriter::Source(std::string_view bytes) { Out().Raw(bytes); }
 
+void MarkupWriter::CharacterReference(char32_t cp) {
+  Put("&#" + std::to_string(static_cast<unsigned long>(cp)) + ";");
+}
+
 void MarkupWriter::Continue(std::size_t depth, bool inline_content) {
   base_depth_ = depth;
   base_inline_ = inline_content;

@@ -31,6 +31,8 @@ class MarkupWriter {
 
   // Bytes of the source, in the output's encoding, written as they are.
   void Source(std::string_view bytes);
+  // "&#N;" for the character `cp`.
+  void CharacterReference(char32_t cp);
   // New content follows inside `depth` elements of the source, the root being 1,
   // inline where they hold text. No element of the writer's own may be open.
   void Continue(std::size_t depth, bool inline_content);

@@ -312,11 +312,30 @@ SourceReading::~SourceReading() = default;
 
 const std::vector<InsertionPlace>& SourceReading::places() const { return impl_->places; }
 std::string_view SourceReading::bytes() const { return impl_->source; }
+std::size_t SourceReading::unit() const { return impl_->unit; }
 std::size_t SourceReading::mark_size() const { return impl_->mark_size; }
 const std::optional<SourceDeclaration>& SourceReading::declaration() const {
   return impl_->declaration;
 }
 std::pair<std::size_t, std::size_t> SourceReading::left_out() const { return impl_->left_out; }
+
+std::optional<char> SourceReading::joined_after_left_out() const {
+  const Impl& impl = *impl_;
+  if (impl.places.empty()) return std::nullopt;
+  const std::size_t before = impl.left_out.first, after = impl.left_out.second;
+  const std::size_t unit = impl.unit;
+  const auto has = [&](std::size_t back, std::size_t at, char c) {
+    return before >= back && impl.SourceHas(at, c);
+  };
+  // The markup before the element ends with '>', so what these find is text.
+  const bool cdata_end =
+      (has(2 * unit, before - 2 * unit, ']') && has(unit, before - unit, ']') &&
+       has(0, after, '>')) ||
+      (has(unit, before - unit, ']') && has(0, after, ']') && has(0, after + unit, '>'));
+  const bool line_end = has(unit, before - unit, '\r') && has(0, after, '\n');
+  if (!cdata_end && !line_end) return std::nullopt;
+  return cdata_end && !has(0, after, ']') ? '>' : cdata_end ? ']' : '\n';
+}
 const std::string& SourceReading::root_name() const { return impl_->root_name; }
 
 }  // namespace tvb::xml

@@ -77,11 +77,20 @@ class SourceReading {
 
   // The whole source, as read.
   std::string_view bytes() const;
+  // Bytes a character of the source takes at least: 2 in UTF-16, else 1.
+  std::size_t unit() const;
   // The byte order mark's bytes at the start, or none.
   std::size_t mark_size() const;
   const std::optional<SourceDeclaration>& declaration() const;
   // The bytes [first, second) of the element left out, where there is a place.
   std::pair<std::size_t, std::size_t> left_out() const;
+  // The character after the element left out, where the text before it and the
+  // text after it, once joined, would read otherwise: "]]" and ">" would make
+  // "]]>", which text may not hold, and a carriage return and a line feed one
+  // line end where there were two. Written as a character reference, it keeps
+  // the two texts what they were; the character is ASCII, its bytes from
+  // left_out().second on.
+  std::optional<char> joined_after_left_out() const;
   const std::string& root_name() const;
 
  private:

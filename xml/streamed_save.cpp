@@ -127,6 +127,10 @@ void StreamedSave::Impl::CopyUntil(std::size_t offset) {
     markup.Source(bytes.substr(copied, left_out - copied));
     copied = after;
     left_out_passed = true;
+    if (const std::optional<char> joined = reading().joined_after_left_out()) {
+      markup.CharacterReference(static_cast<unsigned char>(*joined));
+      copied += reading().unit();
+    }
   }
   markup.Source(bytes.substr(copied, offset - copied));
   copied = offset;

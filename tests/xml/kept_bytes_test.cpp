@@ -113,6 +113,18 @@ const KeptCase kCases[] = {
     {"a root that holds text: the content goes inline, after all of it",
      kDeclaration + "<S>texto <SALIDAS/> y más\n</S>",
      kDeclaration + "<S>texto  y más\n<SALIDAS><salida dato=\"N\">Peña €</salida></SALIDAS></S>"},
+    // The texts on both sides of the element left out meet: where they would read
+    // otherwise, the first character after it goes as a reference.
+    {"texts that would meet as ']]' and '>'", kDeclaration + "<S>a]]<SALIDAS/>>b</S>",
+     kDeclaration + "<S>a]]&#62;b<SALIDAS><salida dato=\"N\">Peña €</salida></SALIDAS></S>"},
+    {"texts that would meet as ']' and ']>'", kDeclaration + "<S>a]<SALIDAS/>]>b</S>",
+     kDeclaration + "<S>a]&#93;>b<SALIDAS><salida dato=\"N\">Peña €</salida></SALIDAS></S>"},
+    {"a carriage return and a line feed that would make one line end",
+     kDeclaration + "<S>\r<SALIDAS/>\n<a/></S>", kDeclaration + "<S>\r&#10;<a/>" + kNew + "\n</S>"},
+    {"the same in UTF-16", Utf16Bytes(u"<?xml version=\"1.0\"?><S>a]]<SALIDAS/>>b</S>", false),
+     Utf16Bytes(u"<?xml version=\"1.0\"?><S>a]]&#62;b<SALIDAS><salida dato=\"N\">Peña "
+                u"€</salida></SALIDAS></S>",
+                false)},
     {"two SALIDAS: the second receives after its own content, an empty one goes last",
      kDeclaration + "<S>\n <SALIDAS><viejo/></SALIDAS>\n <OTRO/>\n <SALIDAS>\n  <listasal "
                     "seq=\"X\"/>\n </SALIDAS>\n <FIN/>\n</S>",
