@@ -2,9 +2,10 @@
 // replaced by new content, streamed, in one reading of the source and without a
 // tree (source_reading.h says where the content goes). Everything else is the
 // source's own bytes, as they are: declaration, byte order mark, document type,
-// comments, processing instructions, whitespace, references as written. The
-// source is checked as Document::Load checks it, whole, before anything is
-// written.
+// comments, processing instructions, whitespace, references as written; only
+// where the texts on both sides of the element left out would meet as "]]>" or
+// as one line end does the character after it go as a reference. The source is
+// checked as Document::Load checks it, whole, before anything is written.
 //
 // The copy is written in the source's encoding, so that its bytes need no change.
 // The declaration is the source's where it states that encoding (or none, for
