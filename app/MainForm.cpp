@@ -86,7 +86,7 @@ void TMForm::BExportarClick() {
 void TMForm::BImportarClick() {
   Run("importar", [](FileSystem& fs, const Path& document, const Path& tables) {
     ImportReport report = ImportarDocumento(fs, document, tables);
-    return RunOutcome{std::move(report.document), DescribeImport(report, Detail::kSummary),
+    return RunOutcome{nullptr, DescribeImport(report, Detail::kSummary),
                       DescribeImport(report, Detail::kFull), WarningCount(report)};
   });
 }

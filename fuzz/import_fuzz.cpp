@@ -1,10 +1,12 @@
 // A whole import with an arbitrary solved timetable: the other tables come from an
 // export of the sample school, made once; each input becomes SOLUC.DBF. Only
 // tvb::Error may come out. A failed import leaves no result file and no temporary;
-// a successful one leaves a result document that loads again.
+// a successful one leaves a result document that loads again and is, before and
+// after its new SALIDAS, the sample document's own bytes.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "export/export_run.h"
@@ -23,13 +25,21 @@ class ExportedSample {
     std::filesystem::create_directories(tables());
     std::filesystem::copy_file(std::filesystem::path(TVB_SAMPLES_DIR) / "colegio.xml", document());
     tvb::ExportarDocumento(tvb::RealFileSystem(), document(), tables());
+    const std::string bytes = tvb::fuzz::ReadBytes(document());
+    const std::string_view end_tag = "</SALIDAS>";
+    before_ = bytes.substr(0, bytes.find("<SALIDAS>"));
+    after_ = bytes.substr(bytes.rfind(end_tag) + end_tag.size());
   }
   std::filesystem::path document() const { return dir_ / "colegio.xml"; }
+  // The sample's bytes before its SALIDAS, and from its end on.
+  const std::string& before() const { return before_; }
+  const std::string& after() const { return after_; }
   std::filesystem::path tables() const { return dir_ / "VTEMP"; }
   const std::filesystem::path& path() const { return dir_.path(); }
 
  private:
   tvb::fuzz::ScratchDir dir_;
+  std::string before_, after_;
 };
 
 std::size_t CountFiles(const std::filesystem::path& dir) {
@@ -68,6 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       (void)tvb::xml::Document::Load(tvb::RealFileSystem(), result);
     } catch (const tvb::Error& error) {
       tvb::fuzz::Broken(error.what());
+    }
+    const std::string written = tvb::fuzz::ReadBytes(result);
+    if (!written.starts_with(sample.before()) || !written.ends_with(sample.after())) {
+      tvb::fuzz::Broken("the result is not the sample's own bytes outside SALIDAS");
     }
   }
   if (CountTableFiles(sample.tables()) != 8) tvb::fuzz::Broken("the import changed the tables");

@@ -121,8 +121,9 @@ void FirstRowIndex::Grow() {
   }
 }
 
-std::optional<FirstRowIndex::Found> FirstRowIndex::Find(std::string_view key) const {
-  for (std::size_t i = Home(key);; i = (i + 1) & mask_) {
+std::optional<FirstRowIndex::Found> FirstRowIndex::Find(std::string_view key,
+                                                        std::size_t home) const {
+  for (std::size_t i = home;; i = (i + 1) & mask_) {
     const Entry& entry = slots_[i];
     if (entry.row == kFree) return std::nullopt;
     if (!entry.spilled && entry.length[0] != key.size()) continue;
@@ -137,7 +138,5 @@ std::optional<FirstRowIndex::Found> FirstRowIndex::Find(std::string_view key) co
     return found;
   }
 }
-
-void FirstRowIndex::Prefetch(std::string_view key) const { __builtin_prefetch(&slots_[Home(key)]); }
 
 }  // namespace tvb

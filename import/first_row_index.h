@@ -29,9 +29,12 @@ class FirstRowIndex {
   explicit FirstRowIndex(std::size_t expected);
   // Adds `key` for `row` with its copies, unless the key has a row: the first wins.
   void Emplace(std::string_view key, std::size_t row, const Copies& copies);
-  std::optional<Found> Find(std::string_view key) const;
-  // Starts bringing the entry where a search for `key` begins into the cache.
-  void Prefetch(std::string_view key) const;
+  std::optional<Found> Find(std::string_view key) const { return Find(key, Home(key)); }
+  // Where a search for `key` begins, worked out once for Prefetch and Find.
+  std::size_t Home(std::string_view key) const;
+  std::optional<Found> Find(std::string_view key, std::size_t home) const;
+  // Starts bringing the entry at `home` into the cache.
+  void Prefetch(std::size_t home) const { __builtin_prefetch(&slots_[home]); }
 
  private:
   static constexpr std::uint32_t kFree = UINT32_MAX;
@@ -56,7 +59,6 @@ class FirstRowIndex {
     Lengths length;
   };
 
-  std::size_t Home(std::string_view key) const;
   void Grow();
   Texts TextsOf(const Entry& entry) const;
   std::string_view Key(const Entry& entry) const;

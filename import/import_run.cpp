@@ -109,20 +109,9 @@ constexpr std::string_view kNoResultWritten =
 // itself it asks twice as far ahead, so that the row is there when its keys are read.
 constexpr std::size_t kReadAhead = 4;
 
-// The run; ImportarDocumento tells what an error left as it was.
-ImportReport Import(FileSystem& fs, const Path& document, const Path& tables) {
-  if (!fs.Exists(document)) throw MissingFileError();
-  if (!fs.IsDirectory(tables)) throw NoTableDirectory(tables);
-  // An export killed while it put its tables in place must not be read half done.
-  RepairTableDirectory(fs, tables);
-  ImportTables t = ImportTables::Open(fs, tables);
-  // SALIDAS is replaced whole: its content is checked but never built.
-  auto doc =
-      std::make_shared<xml::Document>(xml::Document::LoadForReplacing(fs, document, "SALIDAS"));
-
-  ImportReport report;
-  report.result = ResultPathFor(document);
-  ResultDocument result(fs, *doc, report.result);
+// The status block, then every teacher of PROFT with the slots of its rows of
+// SOLUC.
+void WriteTimetable(ImportTables& t, ResultDocument& result, ImportReport& report) {
   result.Status(t.proft.RowCount());
 
   LazyField employee(t.proft, tables::proft::X_EMPLEADO),
@@ -152,9 +141,24 @@ ImportReport Import(FileSystem& fs, const Path& document, const Path& tables) {
     result.EndTeacher();
   }
   ReportUnclaimedRows(teacher_rows, report.left_out);
+}
+
+// The run; ImportarDocumento tells what an error left as it was.
+ImportReport Import(FileSystem& fs, const Path& document, const Path& tables) {
+  if (!fs.Exists(document)) throw MissingFileError();
+  if (!fs.IsDirectory(tables)) throw NoTableDirectory(tables);
+  // An export killed while it put its tables in place must not be read half done.
+  RepairTableDirectory(fs, tables);
+  ImportTables t = ImportTables::Open(fs, tables);
+
+  ImportReport report;
+  report.result = ResultPathFor(document);
+  // The chosen document is read whole, then copied up to where the new SALIDAS
+  // goes; the rest of it follows at Commit().
+  ResultDocument result(fs, document, report.result);
+  WriteTimetable(t, result, report);
   t.Close();
   result.Commit();
-  report.document = std::move(doc);
   return report;
 }
 

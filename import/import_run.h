@@ -5,13 +5,11 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "files/file_system.h"
 #include "text/findings.h"
-#include "xml/document.h"
 
 namespace tvb {
 
@@ -28,7 +26,6 @@ struct ImportReport {
   Findings left_out;                      // rows of SOLUC that reached no slot, by cause
   Findings unmatched;  // slots written with a value that SOLUC names but that found nothing
   Path result;         // the result file
-  std::shared_ptr<const xml::Document> document;  // the loaded document
 };
 
 // The result file for a chosen document: D:\datos\horario.xml gives

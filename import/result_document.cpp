@@ -1,5 +1,8 @@
 #include "import/result_document.h"
 
+#include <charconv>
+#include <iterator>
+
 #include "text/error.h"
 
 namespace tvb {
@@ -9,12 +12,12 @@ void Value(xml::StreamedSave& save, std::string_view name, std::string_view text
   save.Leaf("salida", "dato", name, text);
 }
 
-// SALIDAS of the chosen document, emptied to receive the result. A document
-// without it is not one that Brivo handed over for the timetable.
-xml::Element ReplaceOutputs(xml::Document& doc) {
+// The copy of the chosen document with SALIDAS replaced. A document without it
+// is not one that Brivo handed over for the timetable.
+xml::StreamedSave ReplacingOutputs(FileSystem& fs, const Path& source, const Path& target) {
   try {
-    return doc.ReplaceRootChild("SALIDAS");
-  } catch (const Error& error) {
+    return xml::StreamedSave(fs, source, "SALIDAS", target);
+  } catch (const xml::MissingChildError& error) {
     throw Error(error.message(),
                 "Elija el documento que Brivo preparó para Vestrano (el que se exportó), o "
                 "vuelva a obtenerlo de Brivo, y vuelva a importar.");
@@ -23,13 +26,17 @@ xml::Element ReplaceOutputs(xml::Document& doc) {
 
 }  // namespace
 
-ResultDocument::ResultDocument(FileSystem& fs, xml::Document& doc, const Path& target)
-    : save_(fs, doc, ReplaceOutputs(doc), target), slot_values_{{"salida", "dato", "X_ACTIVIDAD"},
-                                                                {"salida", "dato", "N_DIASEMANA"},
-                                                                {"salida", "dato", "X_TRAMO"},
-                                                                {"salida", "dato", "X_DEPCENTRO"},
-                                                                {"salida", "dato", "X_MATERIAOMC"},
-                                                                {"salida", "dato", "X_UNIDAD"}} {}
+ResultDocument::ResultDocument(FileSystem& fs, const Path& source, const Path& target)
+    : save_(ReplacingOutputs(fs, source, target)),
+      employee_("salida", "dato", "X_EMPLEADO"),
+      post_date_("salida", "dato", "F_TOMAPOS"),
+      slot_("listasal", "seq", "TRAMO_",
+            {{"salida", "dato", "X_ACTIVIDAD"},
+             {"salida", "dato", "N_DIASEMANA"},
+             {"salida", "dato", "X_TRAMO"},
+             {"salida", "dato", "X_DEPCENTRO"},
+             {"salida", "dato", "X_MATERIAOMC"},
+             {"salida", "dato", "X_UNIDAD"}}) {}
 
 void ResultDocument::Status(std::size_t teacher_count) {
   save_.Open("ERROR", "", "");
@@ -42,19 +49,16 @@ void ResultDocument::Status(std::size_t teacher_count) {
 void ResultDocument::BeginTeacher(std::size_t n, std::string_view employee,
                                   std::string_view post_date) {
   save_.Open("listasal", "seq", "EMP_" + std::to_string(n));
-  Value(save_, "X_EMPLEADO", employee);
-  Value(save_, "F_TOMAPOS", post_date);
+  save_.Leaf(employee_, employee);
+  save_.Leaf(post_date_, post_date);
 }
 
 void ResultDocument::Slot(std::size_t m, const SlotValues& values) {
-  save_.Open("listasal", "seq", "TRAMO_" + std::to_string(m));
-  save_.Leaf(slot_values_[0], values.actividad);
-  save_.Leaf(slot_values_[1], values.diasemana);
-  save_.Leaf(slot_values_[2], values.tramo);
-  save_.Leaf(slot_values_[3], values.depcentro);
-  save_.Leaf(slot_values_[4], values.materiaomc);
-  save_.Leaf(slot_values_[5], values.unidad);
-  save_.Close();
+  char digits[24];
+  const std::string_view number(digits, std::to_chars(digits, std::end(digits), m).ptr);
+  const std::string_view texts[] = {values.actividad, values.diasemana,  values.tramo,
+                                    values.depcentro, values.materiaomc, values.unidad};
+  save_.Record(slot_, number, texts);
 }
 
 void ResultDocument::EndTeacher() { save_.Close(); }

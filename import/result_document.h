@@ -1,4 +1,4 @@
-// The result document handed back to the management system: the loaded document
+// The result document handed back to the management system: the chosen document
 // with its outputs element SALIDAS replaced by a status block and one list per
 // teacher holding that teacher's timetable slots, saved beside the chosen file.
 //
@@ -11,9 +11,11 @@
 //     </listasal> ...
 //   </SALIDAS>
 //
-// Each value is a <salida dato="NAME">text</salida>. The content is streamed to a
-// temporary file as the run walks the timetable; only Commit() puts the file in
-// place, so a run that fails leaves an earlier result file intact.
+// Each value is a <salida dato="NAME">text</salida>. The chosen document is read
+// once, without a tree, and copied (xml/streamed_save.h); the content is streamed
+// into the copy, a temporary file, as the run walks the timetable; only Commit()
+// puts the file in place, so a run that fails leaves an earlier result file
+// intact.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +23,6 @@
 #include <string_view>
 
 #include "files/file_system.h"
-#include "xml/document.h"
 #include "xml/streamed_save.h"
 
 namespace tvb {
@@ -39,21 +40,25 @@ struct SlotValues {
 
 class ResultDocument {
  public:
-  // Replaces SALIDAS in `doc` and starts writing to a temporary beside `target`.
-  // A document without root element or without SALIDAS is an error.
-  ResultDocument(FileSystem& fs, xml::Document& doc, const Path& target);
+  // Reads the chosen document `source` and copies it to a temporary beside
+  // `target`, up to where the new SALIDAS goes. A document that does not load, or
+  // whose root has no SALIDAS, is an error.
+  ResultDocument(FileSystem& fs, const Path& source, const Path& target);
 
   void Status(std::size_t teacher_count);
   // Opens the list of teacher number `n`, with its two values.
   void BeginTeacher(std::size_t n, std::string_view employee, std::string_view post_date);
   void Slot(std::size_t m, const SlotValues& values);
   void EndTeacher();
+  // Copies the rest of the chosen document and puts the result in place.
   void Commit();
 
  private:
   xml::StreamedSave save_;
-  // The six values of a slot, in the order they are written.
-  const xml::StreamedSave::LeafShape slot_values_[6];
+  // A teacher list's two values, and a slot list with its six values, in the
+  // order they are written.
+  const xml::StreamedSave::LeafShape employee_, post_date_;
+  const xml::StreamedSave::RecordShape slot_;
 };
 
 }  // namespace tvb

@@ -156,7 +156,8 @@ SlotValues SlotLookups::Find(std::size_t row, Findings& unmatched) {
   const std::string_view pair =
       ahead ? std::string_view(ahead->pair) : PairKey(subject, group, key_);
   std::string scratch;
-  const auto assignment = Assignments().Find(pair);
+  const auto assignment =
+      ahead ? Assignments().Find(pair, ahead->pair_home) : Assignments().Find(pair);
   if (assignment) {
     v.materiaomc = assignments_.Value(*assignment, 0, values_[0]);
     v.actividad = assignments_.Value(*assignment, 1, values_[1]);
@@ -164,7 +165,9 @@ SlotValues SlotLookups::Find(std::size_t row, Findings& unmatched) {
   // A slot without task number is a task: its key comes from the task's row.
   bool task_found = false;
   if (Trim(v.actividad).empty()) {
-    if (const auto task = Tasks().Find(subject)) {
+    const bool task_home = ahead && ahead->task_home != kNoRow;
+    if (const auto task =
+            task_home ? Tasks().Find(subject, ahead->task_home) : Tasks().Find(subject)) {
       v.actividad = tasks_.Value(*task, 0, values_[1]);
       task_found = true;
     }
@@ -172,9 +175,10 @@ SlotValues SlotLookups::Find(std::size_t row, Findings& unmatched) {
   if (!assignment && !task_found) {
     unmatched.Add(NoSubject(), row + 1, AnsiToUtf8(subject) + "/" + AnsiToUtf8(group));
   }
+  const bool grid_ahead = ahead && !ahead->grid.empty();
   const std::string_view grid_key =
-      ahead && !ahead->grid.empty() ? std::string_view(ahead->grid) : GridKey(row, key_, scratch);
-  if (const auto g = Grid().Find(grid_key)) {
+      grid_ahead ? std::string_view(ahead->grid) : GridKey(row, key_, scratch);
+  if (const auto g = grid_ahead ? Grid().Find(grid_key, ahead->grid_home) : Grid().Find(grid_key)) {
     v.diasemana = grid_.Value(*g, 0, values_[2]);
     v.tramo = grid_.Value(*g, 1, values_[3]);
   } else {
@@ -184,12 +188,13 @@ SlotValues SlotLookups::Find(std::size_t row, Findings& unmatched) {
                       std::string(grid_key.substr(day_length)));
   }
   const std::string_view room_code = ahead ? ahead->room : soluc_aula_.View(row, scratch_[2]);
-  if (const auto room = Rooms().Find(room_code)) {
+  if (const auto room =
+          ahead ? Rooms().Find(room_code, ahead->room_home) : Rooms().Find(room_code)) {
     v.depcentro = rooms_.Value(*room, 0, values_[4]);
   } else if (!room_code.empty()) {
     unmatched.Add(NoRoom(), row + 1, AnsiToUtf8(room_code));
   }
-  if (const auto unit = Groups().Find(group)) {
+  if (const auto unit = ahead ? Groups().Find(group, ahead->group_home) : Groups().Find(group)) {
     v.unidad = groups_.Value(*unit, 0, values_[5]);
   } else if (!group.empty()) {
     unmatched.Add(NoGroup(), row + 1, AnsiToUtf8(group));
@@ -214,12 +219,12 @@ void SlotLookups::Prefetch(std::size_t row) {
   keys.subject = soluc_asig_.View(row, unused);
   keys.group = soluc_grupo_.View(row, unused);
   keys.room = soluc_aula_.View(row, unused);
-  assignments_.Prefetch(PairKey(keys.subject, keys.group, keys.pair));
-  if (tasks_.Built()) tasks_.Prefetch(keys.subject);
-  rooms_.Prefetch(keys.room);
-  groups_.Prefetch(keys.group);
+  keys.pair_home = assignments_.Prefetch(PairKey(keys.subject, keys.group, keys.pair));
+  keys.task_home = tasks_.Built() ? tasks_.Prefetch(keys.subject) : kNoRow;
+  keys.room_home = rooms_.Prefetch(keys.room);
+  keys.group_home = groups_.Prefetch(keys.group);
   if (StoredGridKey(row, keys.grid)) {
-    grid_.Prefetch(keys.grid);
+    keys.grid_home = grid_.Prefetch(keys.grid);
   } else {
     keys.grid.clear();
   }

@@ -68,8 +68,18 @@ class FirstRowLookup {
     return *this;
   }
   std::optional<Found> Find(std::string_view key) const { return index_->Find(key); }
+  // The same, from where Prefetch found that the search for `key` begins.
+  std::optional<Found> Find(std::string_view key, std::size_t home) const {
+    return index_->Find(key, home);
+  }
   bool Built() const { return index_.has_value(); }
-  void Prefetch(std::string_view key) const { index_->Prefetch(key); }
+  // Starts bringing what a search for `key` reads into the cache; the search's
+  // beginning, for Find.
+  std::size_t Prefetch(std::string_view key) const {
+    const std::size_t home = index_->Home(key);
+    index_->Prefetch(home);
+    return home;
+  }
   // Value `i` (0 or 1) of a found row.
   std::string_view Value(const Found& found, std::size_t i, std::string& scratch) {
     return copied_[i] ? std::string_view(found.copies[i]) : values_[i].View(found.row, scratch);
@@ -113,6 +123,9 @@ class SlotLookups {
     std::string_view subject, group, room;  // views of SOLUC's character fields
     std::string pair;                       // the key of ASIGT: subject and group
     std::string grid;  // the key of DIASHORAST where DIA and HORA are plain, else empty
+    // Where the searches begin in the indexes of ASIGT, ASIGNOMT (kNoRow where it
+    // was not built yet), DIASHORAST (where `grid` is there), AULAT and GRUPOST.
+    std::size_t pair_home = 0, task_home = kNoRow, grid_home = 0, room_home = 0, group_home = 0;
   };
   static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
   // Keys of the rows asked for ahead, and not taken yet: more than the walk's

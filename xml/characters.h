@@ -31,6 +31,15 @@ constexpr bool IsNameChar(char32_t cp) {
          (cp >= 0x300 && cp <= 0x36F) || (cp >= 0x203F && cp <= 0x2040);
 }
 
+// White space as XML defines it (production S).
+constexpr bool IsXmlWhitespace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+inline bool IsXmlWhitespace(std::string_view text) {
+  for (const char c : text) {
+    if (!IsXmlWhitespace(c)) return false;
+  }
+  return true;
+}
+
 // Whether UTF-8 `name` is an XML name.
 inline bool IsXmlName(std::string_view name) {
   std::size_t i = 0;

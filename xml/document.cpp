@@ -4,47 +4,22 @@
 #include <vector>
 
 #include "text/error.h"
-#include "xml/document_impl.h"
+#include "xml/document_file.h"
 #include "xml/encoding_detection.h"
 #include "xml/load_error.h"
 #include "xml/source_list.h"
+#include "xml/tree.h"
 #include "xml/tree_builder.h"
 
 namespace tvb::xml {
+
+struct Document::Impl {
+  Path path;
+  Encoding encoding = Encoding::kUtf8;
+  Tree tree;
+};
+
 namespace {
-
-// What the user can do about a document that did not load.
-std::string_view LoadAdvice(LoadFault fault) {
-  switch (fault) {
-    case LoadFault::kDocument:
-      break;
-    case LoadFault::kMemory:
-      return "Cierre otros programas para dejar memoria libre y vuelva a intentarlo; si se "
-             "repite, avise al responsable de informática.";
-    case LoadFault::kTool:
-      return "Es un fallo de esta herramienta: avise al responsable de informática y envíele el "
-             "documento.";
-  }
-  return "El archivo no es un documento XML válido: vuelva a obtenerlo de Brivo, sin abrirlo ni "
-         "guardarlo antes con otro programa, y vuelva a intentarlo.";
-}
-
-[[noreturn]] void FailLoading(const Path& path, const LoadError& error) {
-  throw Error("No se pudo cargar el documento " + ShowPath(path) + ": " + error.what() +
-                  " (línea " + std::to_string(error.position.line) + ", columna " +
-                  std::to_string(error.position.column) + ").",
-              std::string(LoadAdvice(error.fault)));
-}
-
-// The document's bytes; an error names the document.
-std::string ReadDocument(FileSystem& fs, const Path& path) {
-  try {
-    return fs.ReadAll(path);
-  } catch (const FileError& error) {
-    throw FileError("No se pudo leer el documento " + ShowPath(path) + ": " + error.cause() + ".",
-                    error.cause(), error.advice());
-  }
-}
 
 // The list name as this folder keeps it, so that it outlives the caller's text.
 std::string_view KnownListName(std::string_view seq) {
@@ -93,18 +68,14 @@ Document::~Document() = default;
 const Path& Document::path() const { return impl_->path; }
 Encoding Document::encoding() const { return impl_->encoding; }
 
-Document Document::Load(FileSystem& fs, const Path& path) { return LoadForReplacing(fs, path, {}); }
-
-Document Document::LoadForReplacing(FileSystem& fs, const Path& path, std::string_view replaced) {
+Document Document::Load(FileSystem& fs, const Path& path) {
   auto impl = std::make_unique<Impl>();
   impl->path = path;
   std::string bytes = ReadDocument(fs, path);
   try {
-    if (bytes.empty()) throw LoadError("el archivo está vacío", {});
     const DetectedEncoding detected = DetectEncoding(bytes);
     impl->encoding = detected.encoding;
-    impl->byte_order_mark = detected.byte_order_mark;
-    BuildTree(std::move(bytes), detected, replaced, impl->tree);
+    BuildTree(std::move(bytes), detected, impl->tree);
   } catch (const LoadError& e) {
     FailLoading(path, e);
   }
@@ -133,23 +104,6 @@ bool Document::HoldsList(std::string_view seq) const {
     return false;  // one is enough
   });
   return found;
-}
-
-Element Document::ReplaceRootChild(std::string_view name) {
-  Tree& tree = impl_->tree;
-  const NodeId root = tree.RootElement();
-  if (root == kNoNode) {
-    throw Error("El documento " + ShowPath(impl_->path) + " no tiene elemento raíz.",
-                std::string(LoadAdvice(LoadFault::kDocument)));
-  }
-  const NodeId old = tree.ChildElement(root, name);
-  if (old == kNoNode) {
-    throw Error("El elemento raíz «" + std::string(tree.Name(root)) + "» del documento " +
-                ShowPath(impl_->path) + " no tiene ningún elemento «" + std::string(name) + "».");
-  }
-  tree.RemoveChild(root, old);
-  tree.AppendChild(root, tree.NewElement(name));
-  return Element(impl_.get(), tree.ChildElement(root, name));
 }
 
 }  // namespace tvb::xml

@@ -1,16 +1,8 @@
 #include "xml/element_stack.h"
 
-#include <algorithm>
+#include "xml/characters.h"
 
 namespace tvb::xml {
-namespace {
-
-bool IsWhitespace(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; });
-}
-
-}  // namespace
 
 ElementStack::ElementStack(Tree& tree) : tree_(tree) { open_.push_back({Tree::kDocumentNode}); }
 
@@ -41,7 +33,7 @@ void ElementStack::Close() {
 void ElementStack::Text(std::string_view text) {
   if (text_ != kNoNode) return tree_.ExtendValue(text_, text);
   OpenElement& element = open_.back();
-  if (!element.holds_text && !element.keeps_all_text && IsWhitespace(text)) return Hold(text);
+  if (!element.holds_text && !element.keeps_all_text && IsXmlWhitespace(text)) return Hold(text);
   element.holds_text = true;
   Release();
   if (text_ != kNoNode) return tree_.ExtendValue(text_, text);
@@ -58,12 +50,6 @@ void ElementStack::StartCData() {
 void ElementStack::EndCData() {
   EndRun();
   in_cdata_ = false;
-}
-
-void ElementStack::AppendReference(NodeId reference) {
-  open_.back().holds_text = true;
-  Release();
-  Append(reference);
 }
 
 void ElementStack::AppendText(NodeKind kind, std::string_view text) {

@@ -3,8 +3,7 @@
 // one text node.
 //
 // Whitespace-only text that merely separates the children of an element holding
-// no other text is not kept: the save writes its own line breaks and indentation
-// there, and no value reads it. It is held back until the element shows what it
+// no other text is not kept: no value reads it. It is held back until the element shows what it
 // is: text that is not whitespace, or a CDATA section, makes the element one that
 // holds text, and what was held back takes its place among the children; an
 // element whose only content is whitespace keeps it. Inside a value node (an
@@ -21,6 +20,9 @@
 
 namespace tvb::xml {
 
+// The name of a value node: an element that keeps all its text.
+inline constexpr std::string_view kValueNodeName = "salida";
+
 class ElementStack {
  public:
   // Starts with the document node open.
@@ -34,8 +36,6 @@ class ElementStack {
   void Text(std::string_view text);
   void StartCData();
   void EndCData();
-  // An entity reference left as it is: it stands for text.
-  void AppendReference(NodeId reference);
 
  private:
   struct OpenElement {

@@ -35,6 +35,7 @@ std::string_view EscapeOf(char32_t cp, bool attribute) {
 
 // ASCII that the context writes as it is: every encoding but UTF-16 gives it the
 // same byte. Text escapes &, < and >; attribute values also ", tab and line feed.
+// Names hold none of these.
 constexpr bool WrittenAsIs(unsigned char c, bool text, bool attribute) {
   if (c == '\t' || c == '\n') return !attribute;
   if (c < 0x20 || c > 0x7E) return false;
@@ -42,16 +43,16 @@ constexpr bool WrittenAsIs(unsigned char c, bool text, bool attribute) {
   return !(attribute && c == '"');
 }
 
-// WrittenAsIs for every byte, as one table for markup and names, text, and
-// attribute values: the test runs for every byte of a result.
+// WrittenAsIs for every byte, as one table for names, text, and attribute
+// values: the test runs for every byte of a result.
 struct PlainBytes {
-  bool markup[256], text[256], attribute[256];
+  bool name[256], text[256], attribute[256];
 };
 constexpr PlainBytes MakePlainBytes() {
   PlainBytes plain{};
   for (int c = 0; c < 256; ++c) {
     const auto byte = static_cast<unsigned char>(c);
-    plain.markup[c] = WrittenAsIs(byte, false, false);
+    plain.name[c] = WrittenAsIs(byte, false, false);
     plain.text[c] = WrittenAsIs(byte, true, false);
     plain.attribute[c] = WrittenAsIs(byte, false, true);
   }
@@ -80,18 +81,25 @@ bool AllPlain(std::string_view utf8, const bool* plain) {
 
 bool IsPlainText(std::string_view utf8) { return AllPlain(utf8, kPlainBytes.text); }
 bool IsPlainAttributeValue(std::string_view utf8) { return AllPlain(utf8, kPlainBytes.attribute); }
+const bool* PlainTextBytes() { return kPlainBytes.text; }
+const bool* PlainAttributeBytes() { return kPlainBytes.attribute; }
 
-EncodedOutput::EncodedOutput(AtomicFile& file, Encoding encoding, bool utf8_byte_order_mark)
-    : file_(file), encoding_(encoding) {
-  const bool utf16 = encoding == Encoding::kUtf16LE || encoding == Encoding::kUtf16BE;
-  if (utf16 || (encoding == Encoding::kUtf8 && utf8_byte_order_mark)) Put(0xFEFF);
+EncodedOutput::EncodedOutput(AtomicFile& file, Encoding encoding)
+    : file_(file), encoding_(encoding) {}
+
+void EncodedOutput::Raw(std::string_view bytes) {
+  // The source's long stretches go to the file without a copy in between.
+  if (bytes.size() >= kFlushSize) {
+    Flush();
+    return file_.Write(bytes);
+  }
+  pending_.Append(bytes);
+  FlushIfFull();
 }
 
-void EncodedOutput::Markup(std::string_view utf8) { Write(utf8, Context::kMarkup); }
 void EncodedOutput::Name(std::string_view utf8) { Write(utf8, Context::kName); }
 void EncodedOutput::Text(std::string_view utf8) { Write(utf8, Context::kText); }
 void EncodedOutput::AttributeValue(std::string_view utf8) { Write(utf8, Context::kAttribute); }
-void EncodedOutput::CDataContent(std::string_view utf8) { Write(utf8, Context::kCData); }
 
 void EncodedOutput::PlainAscii(std::string_view ascii) {
   if (encoding_ == Encoding::kUtf16LE || encoding_ == Encoding::kUtf16BE) {
@@ -116,7 +124,7 @@ void EncodedOutput::Write(std::string_view utf8, Context context) {
   const bool ascii_as_is = encoding_ != Encoding::kUtf16LE && encoding_ != Encoding::kUtf16BE;
   const bool* plain = context == Context::kText        ? kPlainBytes.text
                       : context == Context::kAttribute ? kPlainBytes.attribute
-                                                       : kPlainBytes.markup;
+                                                       : kPlainBytes.name;
   std::size_t i = 0;
   while (i < utf8.size()) {
     if (ascii_as_is) {
@@ -138,34 +146,12 @@ void EncodedOutput::WriteCharacter(char32_t cp, Context context) {
     if (!escape.empty()) return PutAscii(escape);
   }
   if (Encodable(cp)) return Put(cp);
-  switch (context) {
-    case Context::kMarkup:
-      // A comment, an instruction or the document type take no reference, and a
-      // stand-in such as '?' could end one early ("?>"). A byte that
-      // Windows-1252 leaves undefined was read as the character of its number:
-      // it goes back as that byte, as the source had it.
-      if (encoding_ == Encoding::kWindows1252 && cp >= 0x80 && cp <= 0x9F &&
-          AnsiToCodePoint(static_cast<unsigned char>(cp)) == cp) {
-        pending_ += static_cast<char>(cp);
-        return;
-      }
-      throw Error(
-          "El documento tiene en un comentario, una instrucción de proceso o su "
-          "declaración de tipo el carácter U+" +
-              Hex(cp) + ", que su codificación no puede representar.",
-          std::string(kAskForHelp));
-    case Context::kName:
-      throw Error("El nombre de un elemento o atributo tiene el carácter U+" + Hex(cp) +
-                      ", que la codificación del documento no puede representar.",
-                  std::string(kAskForHelp));
-    case Context::kText:
-    case Context::kAttribute:
-      return PutReference(cp);
-    case Context::kCData:
-      PutAscii("]]>");
-      PutReference(cp);
-      return PutAscii("<![CDATA[");
+  if (context == Context::kName) {
+    throw Error("El nombre de un elemento o atributo tiene el carácter U+" + Hex(cp) +
+                    ", que la codificación del documento no puede representar.",
+                std::string(kAskForHelp));
   }
+  PutReference(cp);
 }
 
 bool EncodedOutput::Encodable(char32_t cp) const {

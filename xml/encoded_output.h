@@ -1,10 +1,8 @@
-// The bytes of a saved document: UTF-8 pieces in, the document's encoding out.
-// What a piece may hold decides how a character the encoding lacks is written:
-// as a numeric character reference in text and attribute values, as '?' in
-// comments, processing instructions and the document type, which cannot hold
-// references. A name character without a byte in the encoding is an error. A
-// character XML does not allow at all (a control code, a malformed sequence) is
-// written as '?'.
+// The bytes of a saved document: the source's own bytes as they are, and the new
+// content's UTF-8 pieces in the document's encoding. A character that the
+// encoding lacks is written as a numeric character reference in text and
+// attribute values; in a name it is an error. A character XML does not allow at
+// all (a control code, a malformed sequence) is written as '?'.
 #pragma once
 
 #include <string>
@@ -20,24 +18,24 @@ namespace tvb::xml {
 // a character they escape.
 bool IsPlainText(std::string_view utf8);
 bool IsPlainAttributeValue(std::string_view utf8);
+// The same tests as tables, for each byte (as unsigned char).
+const bool* PlainTextBytes();
+const bool* PlainAttributeBytes();
 
 class EncodedOutput {
  public:
-  // Writes the byte order mark: always for UTF-16, for UTF-8 when asked.
-  EncodedOutput(AtomicFile& file, Encoding encoding, bool utf8_byte_order_mark);
+  // Writes no byte order mark: a saved document's is the source's own.
+  EncodedOutput(AtomicFile& file, Encoding encoding);
 
-  // Delimiters, comments, processing instructions, document type.
-  void Markup(std::string_view utf8);
-  // An element, attribute or processing instruction name.
+  // Bytes of the source document, already in its encoding.
+  void Raw(std::string_view bytes);
+  // An element or attribute name.
   void Name(std::string_view utf8);
   // Character data, with &, <, > escaped.
   void Text(std::string_view utf8);
   // An attribute value written between double quotes: also " and white space
   // other than the blank escaped, so that the value reads back unchanged.
   void AttributeValue(std::string_view utf8);
-  // Content of a CDATA section (without "]]>"): a lacking character closes the
-  // section, follows as a reference and opens it again.
-  void CDataContent(std::string_view utf8);
   // ASCII that every context writes as it is: delimiters, indentation, and names
   // and values that the checks below accept. Nothing to look at but the encoding.
   void PlainAscii(std::string_view ascii);
@@ -54,7 +52,7 @@ class EncodedOutput {
   void Flush();
 
  private:
-  enum class Context { kMarkup, kName, kText, kAttribute, kCData };
+  enum class Context { kName, kText, kAttribute };
   void Write(std::string_view utf8, Context context);
   void WriteCharacter(char32_t cp, Context context);
   bool Encodable(char32_t cp) const;

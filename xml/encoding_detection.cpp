@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "xml/characters.h"
 #include "xml/encodings.h"
 #include "xml/load_error.h"
 
@@ -13,8 +14,6 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LEMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BEMark = "\xFE\xFF";
 
-bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 struct DeclaredEncoding {
   std::string_view name;
   std::size_t offset;
@@ -24,18 +23,19 @@ struct DeclaredEncoding {
 // nullopt when there is none. Only finds the name: the parser checks the
 // declaration's form.
 std::optional<DeclaredEncoding> FindDeclaredEncoding(std::string_view text) {
-  if (text.size() < 6 || !text.starts_with("<?xml") || !IsXmlSpace(text[5])) return std::nullopt;
+  if (text.size() < 6 || !text.starts_with("<?xml") || !IsXmlWhitespace(text[5]))
+    return std::nullopt;
   const std::size_t end = text.find("?>");
   if (end == std::string_view::npos) return std::nullopt;
   const std::string_view declaration = text.substr(0, end);
   for (std::size_t at = declaration.find("encoding"); at != std::string_view::npos;
        at = declaration.find("encoding", at + 1)) {
-    if (!IsXmlSpace(declaration[at - 1])) continue;
+    if (!IsXmlWhitespace(declaration[at - 1])) continue;
     std::size_t i = at + 8;
-    while (i < declaration.size() && IsXmlSpace(declaration[i])) ++i;
+    while (i < declaration.size() && IsXmlWhitespace(declaration[i])) ++i;
     if (i >= declaration.size() || declaration[i] != '=') continue;
     ++i;
-    while (i < declaration.size() && IsXmlSpace(declaration[i])) ++i;
+    while (i < declaration.size() && IsXmlWhitespace(declaration[i])) ++i;
     if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\'')) continue;
     const std::size_t close = declaration.find(declaration[i], i + 1);
     if (close == std::string_view::npos) return std::nullopt;

@@ -91,24 +91,4 @@ std::optional<char32_t> NextUtf16CodePoint(std::string_view bytes, std::size_t& 
   return 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00);
 }
 
-std::string AsUtf8(std::string_view bytes, Encoding encoding) {
-  std::string utf8;
-  switch (encoding) {
-    case Encoding::kUtf8:
-      return std::string(bytes);
-    case Encoding::kWindows1252:
-      return AnsiToUtf8(bytes);
-    case Encoding::kLatin1:
-      for (const char c : bytes) AppendUtf8(utf8, static_cast<unsigned char>(c));
-      return utf8;
-    case Encoding::kUtf16LE:
-    case Encoding::kUtf16BE:
-      break;
-  }
-  for (std::size_t i = 0; i < bytes.size();) {
-    AppendUtf8(utf8, NextUtf16CodePoint(bytes, i, encoding == Encoding::kUtf16LE).value_or(U'?'));
-  }
-  return utf8;
-}
-
 }  // namespace tvb::xml

@@ -27,8 +27,4 @@ std::string_view DeclaredName(Encoding encoding);
 std::optional<char32_t> NextUtf16CodePoint(std::string_view bytes, std::size_t& i,
                                            bool little_endian);
 
-// The characters of `bytes`, which the parser found well-formed in `encoding`,
-// as UTF-8: for markup kept as it was written.
-std::string AsUtf8(std::string_view bytes, Encoding encoding);
-
 }  // namespace tvb::xml

@@ -16,9 +16,10 @@ struct TextPosition {
 
 // Who can put right a document that did not load.
 enum class LoadFault {
-  kDocument,  // the document itself is not one this tool reads: get it again
-  kMemory,    // the machine ran short of memory
-  kTool,      // the parser was driven wrongly: a fault of this tool
+  kDocument,     // the document itself is not one this tool reads: get it again
+  kUnsupported,  // well-formed, but written in a way this tool cannot copy
+  kMemory,       // the machine ran short of memory
+  kTool,         // the parser was driven wrongly: a fault of this tool
 };
 
 class LoadError : public std::runtime_error {

@@ -29,6 +29,19 @@ class OutputBuffer {
     return *this;
   }
 
+  // Room for `count` more bytes at the end, to be written there at once.
+  char* Extend(std::size_t count) {
+    if (count > capacity_ - size_) Grow(count);
+    char* room = data_.get() + size_;
+    size_ += count;
+    return room;
+  }
+
+  // Gives up what was appended after the first `size` bytes.
+  void Truncate(std::size_t size) {
+    if (size < size_) size_ = size;
+  }
+
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   std::string_view view() const { return {data_.get(), size_}; }

@@ -23,7 +23,7 @@ struct Entry {
 };
 
 // Indexed by XML_Error. The errors of the parser's own use (a state, an
-// argument, a suspension this tool never asks for) are faults of the tool; the
+// argument, a suspension asked for wrongly) are faults of the tool; the
 // namespace errors come only from a parser that reads namespaces, which this
 // tool does not create, but are worded all the same.
 constexpr Entry kExpatErrors[] = {
@@ -156,6 +156,12 @@ ParseFailure ParseReason(int code, bool root_started, std::string_view at, Encod
     return {"el documento termina sin cerrar todos sus elementos", kDocument};
   }
   return ExpatError(code);
+}
+
+ParseFailure UnreadDeclaration(std::string_view name) {
+  return {"referencia a la entidad «" + std::string(name) +
+              "», cuya declaración queda fuera de lo que se lee del documento",
+          kDocument};
 }
 
 }  // namespace tvb::xml

@@ -25,4 +25,9 @@ ParseFailure ExpatError(int code);
 // does not allow, or bytes the encoding cannot read, are named as such.
 ParseFailure ParseReason(int code, bool root_started, std::string_view at, Encoding encoding);
 
+// The reason for refusing a reference to the entity `name`, declared nowhere
+// that was read, where declarations may lie in what is not read (the external
+// subset or an external parameter entity): its text is not known.
+ParseFailure UnreadDeclaration(std::string_view name);
+
 }  // namespace tvb::xml

@@ -2,6 +2,7 @@
 
 #include "text/ansi.h"
 #include "text/error.h"
+#include "xml/element_stack.h"
 #include "xml/tree.h"
 
 namespace tvb::xml {
@@ -84,7 +85,7 @@ SourceList::SourceList(std::string_view name, const Tree& tree, std::vector<std:
     : name_(name),
       tree_(&tree),
       records_(std::move(records)),
-      value_name_(tree.FindName("salida")) {}
+      value_name_(tree.FindName(kValueNodeName)) {}
 
 Record SourceList::operator[](std::size_t index) const {
   const Tree& tree = *tree_;

@@ -1,20 +1,19 @@
 #include "xml/streamed_save.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "text/ansi.h"
-#include "text/error.h"
 #include "xml/characters.h"
-#include "xml/document_impl.h"
+#include "xml/document_file.h"
 #include "xml/encoded_output.h"
+#include "xml/encoding_detection.h"
+#include "xml/encodings.h"
 #include "xml/markup_writer.h"
-#include "xml/tree_writer.h"
+#include "xml/source_reading.h"
 
 namespace tvb::xml {
 namespace {
-
-[[noreturn]] void FailReceiver(const Path& document) {
-  throw Error("El elemento que recibe el contenido no es un elemento del documento " +
-              ShowPath(document));
-}
 
 // `ansi` as UTF-8: the text itself when it is all ASCII (the same bytes in both),
 // else its conversion, kept in `converted`.
@@ -36,41 +35,134 @@ std::string_view NameAsUtf8(std::string_view ansi, std::string& converted, bool 
   return name;
 }
 
+// The source, read.
+struct OpenedSource {
+  Encoding encoding;
+  std::unique_ptr<SourceReading> reading;
+};
+
+OpenedSource OpenSource(FileSystem& fs, const Path& path, std::string_view replaced) {
+  std::string bytes = ReadDocument(fs, path);
+  try {
+    const DetectedEncoding detected = DetectEncoding(bytes);
+    auto reading = std::make_unique<SourceReading>(std::move(bytes), detected, replaced);
+    if (reading->places().empty()) {
+      throw MissingChildError("El elemento raíz «" + reading->root_name() + "» del documento " +
+                              ShowPath(path) + " no tiene ningún elemento «" +
+                              std::string(replaced) + "».");
+    }
+    return {detected.encoding, std::move(reading)};
+  } catch (const LoadError& e) {
+    FailLoading(path, e);
+  }
+}
+
 }  // namespace
 
 struct StreamedSave::Impl {
-  Impl(FileSystem& fs, const Document::Impl& doc, const Path& target)
-      : target(target),
-        file(fs, target),
-        out(file, doc.encoding, doc.byte_order_mark),
-        markup(out),
-        tree(markup, doc.tree, doc.encoding) {}
+  Impl(FileSystem& fs, const Path& source_path, std::string_view replaced_name,
+       const Path& target_path)
+      : path(source_path),
+        target(target_path),
+        replaced(replaced_name),
+        source(OpenSource(fs, source_path, replaced_name)),
+        file(fs, target_path),
+        out(file, source.encoding),
+        markup(out) {
+    WritePrologue();
+    Enter(places().front(), true);
+  }
 
-  // Streamed elements are the ones opened beyond the document's own.
-  bool InsideStreamed() const { return markup.open_elements() > document_depth; }
+  const SourceReading& reading() const { return *source.reading; }
+  const std::vector<InsertionPlace>& places() const { return reading().places(); }
   void RequireWriting() const {
     if (committed) throw Error("El documento " + ShowPath(target) + " ya está guardado");
   }
 
-  Path target;
+  void WritePrologue();
+  // Copies the source up to byte `offset`, leaving out the element replaced.
+  void CopyUntil(std::size_t offset);
+  // Copies the source up to `place` and opens what the content goes into there:
+  // with `content` the caller's, else nothing.
+  void Enter(const InsertionPlace& place, bool content);
+  // Ends the content at `place`.
+  void Leave(const InsertionPlace& place);
+
+  Path path, target;
+  std::string replaced;
+  OpenedSource source;
   AtomicFile file;
   EncodedOutput out;
   MarkupWriter markup;
-  TreeWriter tree;
-  std::size_t document_depth = 0;
+  std::size_t copied = 0;        // the source's bytes before this one are written
+  bool left_out_passed = false;  // the copy is past the element left out
+  std::size_t fixed = 0;         // elements of the writer that the caller may not close
+  bool wrote_content = false;
   bool committed = false;
   std::string checked_name, checked_attribute;  // ASCII names last found to be XML names
 };
 
-StreamedSave::StreamedSave(FileSystem& fs, Document& doc, Element receiver, const Path& target) {
-  const Document::Impl& loaded = *doc.impl_;
-  if (receiver.document_ != &loaded || loaded.tree.Kind(receiver.node_) != NodeKind::kElement) {
-    FailReceiver(loaded.path);
+void StreamedSave::Impl::WritePrologue() {
+  const std::optional<SourceDeclaration>& declaration = reading().declaration();
+  if (declaration && DeclarationStates(declaration->encoding, source.encoding)) return;
+  // None, or one that states another encoding: one that states the encoding
+  // written, after the byte order mark.
+  const std::size_t begin = declaration ? declaration->begin : reading().mark_size();
+  markup.Source(reading().bytes().substr(0, begin));
+  MarkupWriter::PseudoAttributes attributes = {
+      {"version", declaration ? std::string_view(declaration->version) : "1.0"},
+      {"encoding", DeclaredName(source.encoding)}};
+  if (declaration && !declaration->standalone.empty()) {
+    attributes.emplace_back("standalone", declaration->standalone);
   }
-  impl_ = std::make_unique<Impl>(fs, loaded, target);
-  if (!impl_->tree.WriteUntilEndOf(receiver.node_)) FailReceiver(loaded.path);
-  impl_->document_depth = impl_->markup.open_elements();
+  markup.Declaration(attributes);
+  if (!declaration) markup.LineBreak(0);
+  copied = declaration ? declaration->end : begin;
 }
+
+void StreamedSave::Impl::CopyUntil(std::size_t offset) {
+  const std::string_view bytes = reading().bytes();
+  if (!left_out_passed) {
+    const auto [left_out, after] = reading().left_out();
+    markup.Source(bytes.substr(copied, left_out - copied));
+    copied = after;
+    left_out_passed = true;
+    if (const std::optional<char> joined = reading().joined_after_left_out()) {
+      markup.CharacterReference(static_cast<unsigned char>(*joined));
+      copied += reading().unit();
+    }
+  }
+  markup.Source(bytes.substr(copied, offset - copied));
+  copied = offset;
+}
+
+void StreamedSave::Impl::Enter(const InsertionPlace& place, bool content) {
+  CopyUntil(place.offset);
+  copied = place.resume;
+  markup.Continue(place.depth, place.inline_content);
+  switch (place.kind) {
+    case InsertionPlace::Kind::kNewElement:
+      markup.StartElement(replaced, false);
+      if (!content) markup.EndElement();
+      break;
+    case InsertionPlace::Kind::kIntoEmptyTag:
+      markup.Reopen(replaced);
+      break;
+    case InsertionPlace::Kind::kIntoElement:
+      break;
+  }
+  fixed = markup.open_elements();
+}
+
+void StreamedSave::Impl::Leave(const InsertionPlace& place) {
+  while (markup.open_elements() > 0) markup.EndElement();
+  const bool wrote = place.kind != InsertionPlace::Kind::kIntoElement || wrote_content;
+  if (place.line_break_after && wrote) markup.LineBreak(place.depth - 1);
+}
+
+StreamedSave::StreamedSave(FileSystem& fs, const Path& source, std::string_view replaced,
+                           const Path& target)
+    : impl_(std::make_unique<Impl>(fs, source, replaced, target)) {}
 
 StreamedSave::~StreamedSave() = default;
 
@@ -89,11 +181,12 @@ void StreamedSave::Open(std::string_view name, std::string_view attribute, std::
   }
   impl_->markup.StartElement(element, false);
   if (!attribute.empty()) impl_->markup.Attribute(attribute_name, AsUtf8(value, converted[2]));
+  impl_->wrote_content = true;
 }
 
 void StreamedSave::Close() {
   impl_->RequireWriting();
-  if (!impl_->InsideStreamed()) {
+  if (impl_->markup.open_elements() <= impl_->fixed) {
     throw Error("No queda ningún elemento abierto al guardar " + ShowPath(impl_->target));
   }
   impl_->markup.EndElement();
@@ -105,6 +198,7 @@ void StreamedSave::Leaf(std::string_view name, std::string_view attribute, std::
   std::string converted[4];
   impl_->markup.Leaf(NameAsUtf8(name, converted[0]), NameAsUtf8(attribute, converted[1], true),
                      AsUtf8(value, converted[2]), AsUtf8(text, converted[3]));
+  impl_->wrote_content = true;
 }
 
 StreamedSave::LeafShape::LeafShape(std::string_view name, std::string_view attribute,
@@ -124,6 +218,7 @@ StreamedSave::LeafShape::LeafShape(std::string_view name, std::string_view attri
 
 void StreamedSave::Leaf(const LeafShape& shape, std::string_view text) {
   impl_->RequireWriting();
+  impl_->wrote_content = true;
   // Plain text is ASCII: the same bytes in ANSI and UTF-8.
   if (!shape.start_.empty() && IsPlainText(text)) {
     return impl_->markup.PlainLeaf(shape.start_, shape.end_, text);
@@ -132,13 +227,82 @@ void StreamedSave::Leaf(const LeafShape& shape, std::string_view text) {
   impl_->markup.Leaf(shape.name_, shape.attribute_, shape.value_, AsUtf8(text, converted));
 }
 
-void StreamedSave::Commit() {
+StreamedSave::RecordShape::RecordShape(std::string_view name, std::string_view attribute,
+                                       std::string_view value_start, std::vector<LeafShape> leaves)
+    : leaves_(std::move(leaves)) {
+  std::string converted;
+  name_ = NameAsUtf8(name, converted);
+  attribute_ = NameAsUtf8(attribute, converted, true);
+  value_start_ = AsUtf8(value_start, converted);
+  const bool plain = !attribute_.empty() && MarkupWriter::IsPlainName(name_) &&
+                     MarkupWriter::IsPlainName(attribute_) && IsPlainAttributeValue(value_start_) &&
+                     std::all_of(leaves_.begin(), leaves_.end(),
+                                 [](const LeafShape& leaf) { return !leaf.start_.empty(); });
+  if (!plain) return;
+  start_ = "<" + name_ + " " + attribute_ + "=\"" + value_start_;
+  end_ = "</" + name_ + ">";
+}
+
+const StreamedSave::RecordShape::Layout& StreamedSave::RecordShape::LayoutAt(
+    std::size_t depth, bool inline_content) const {
+  if (layout_ && layout_->depth == depth && layout_->inline_content == inline_content) {
+    return *layout_;
+  }
+  Layout layout{depth, inline_content, {}, {}, {}, {}, {}};
+  const std::string_view outer = inline_content ? "" : MarkupWriter::LineStart(depth);
+  const std::string_view inner = inline_content ? "" : MarkupWriter::LineStart(depth + 1);
+  layout.head = std::string(outer) + start_;
+  layout.tail = leaves_.empty() ? "\" />" : std::string(outer) + end_;
+  for (std::size_t i = 0; i < leaves_.size(); ++i) {
+    const std::string before = (i == 0 ? "\">" : "") + std::string(inner);
+    const std::string& start = leaves_[i].start_;
+    layout.leaf_start.push_back(before + start);
+    layout.leaf_empty.push_back(before + start.substr(0, start.size() - 1) + " />");
+    layout.leaf_end.push_back(leaves_[i].end_);
+  }
+  layout_ = std::move(layout);
+  return *layout_;
+}
+
+void StreamedSave::Record(const RecordShape& shape, std::string_view value_end,
+                          std::span<const std::string_view> texts) {
   impl_->RequireWriting();
-  while (impl_->InsideStreamed()) impl_->markup.EndElement();
-  impl_->tree.WriteRest();
-  impl_->markup.Finish();
-  impl_->file.Commit();
-  impl_->committed = true;
+  if (texts.size() != shape.leaves_.size()) {
+    throw Error("Un registro lleva " + std::to_string(shape.leaves_.size()) + " valores, no " +
+                std::to_string(texts.size()));
+  }
+  impl_->wrote_content = true;
+  MarkupWriter& markup = impl_->markup;
+  // Plain text is ASCII: the same bytes in ANSI and UTF-8.
+  if (!shape.start_.empty()) {
+    const RecordShape::Layout& layout =
+        shape.LayoutAt(markup.node_depth(), markup.inline_content());
+    if (markup.PlainRecord(layout.head, value_end, layout.leaf_start, layout.leaf_empty,
+                           layout.leaf_end, texts, layout.tail)) {
+      return;
+    }
+  }
+  std::string converted;
+  markup.StartElement(shape.name_, false);
+  markup.Attribute(shape.attribute_,
+                   shape.value_start_ + std::string(AsUtf8(value_end, converted)));
+  for (std::size_t i = 0; i < texts.size(); ++i) Leaf(shape.leaves_[i], texts[i]);
+  markup.EndElement();
+}
+
+void StreamedSave::Commit() {
+  Impl& impl = *impl_;
+  impl.RequireWriting();
+  impl.Leave(impl.places().front());
+  // Where the content went into a later element, an empty new one goes last.
+  for (std::size_t next = 1; next < impl.places().size(); ++next) {
+    impl.Enter(impl.places()[next], false);
+    impl.Leave(impl.places()[next]);
+  }
+  impl.CopyUntil(impl.reading().bytes().size());
+  impl.markup.Flush();
+  impl.file.Commit();
+  impl.committed = true;
 }
 
 }  // namespace tvb::xml

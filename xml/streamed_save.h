@@ -1,29 +1,50 @@
-// Saves a loaded document with new elements streamed into one of its elements,
-// without building them in memory: the document is written through a temporary
-// file beside the target, the new elements follow the receiving element's own
-// content, and Commit() renames the temporary over the target. Destroyed without
-// Commit() (an error on the way), the temporary is removed and an earlier file at
-// the target is intact.
+// Copies a document file to a new one with one child element of its root
+// replaced by new content, streamed, in one reading of the source and without a
+// tree (source_reading.h says where the content goes). Everything else is the
+// source's own bytes, as they are: declaration, byte order mark, document type,
+// comments, processing instructions, whitespace, references as written; only
+// where the texts on both sides of the element left out would meet as "]]>" or
+// as one line end does the character after it go as a reference. The source is
+// checked as Document::Load checks it, whole, before anything is written.
 //
-// The file is written in the encoding the document was loaded in (UTF-8 when none
-// was declared), with a declaration that says so; a character that an 8-bit
-// encoding lacks is written as a numeric character reference. Values are ANSI text.
+// The copy is written in the source's encoding, so that its bytes need no change.
+// The declaration is the source's where it states that encoding (or none, for
+// UTF-8 and UTF-16); a source without one gets one that states it, and one that
+// states another gets it mended. The new content is written by the layout of
+// markup_writer.h; a character that an 8-bit encoding lacks goes as a numeric
+// character reference. Values are ANSI text.
+//
+// The copy goes to a temporary file beside the target, and Commit() renames it
+// over the target. Destroyed without Commit() (an error on the way), the
+// temporary is removed and an earlier file at the target is intact.
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/file_system.h"
-#include "xml/document.h"
+#include "text/error.h"
 
 namespace tvb::xml {
 
+// The root of the source has no child element of the name to replace.
+class MissingChildError : public Error {
+ public:
+  using Error::Error;
+};
+
 class StreamedSave {
  public:
-  // Writes the document up to the end of `receiver`'s own content. An element
-  // that is not in `doc` is an error.
-  StreamedSave(FileSystem& fs, Document& doc, Element receiver, const Path& target);
+  // Reads the document at `source`, and writes it out to a temporary beside
+  // `target` up to where the new content goes; the content follows with the calls
+  // below.
+  // Throws Error for a document that does not load (as Document::Load words it)
+  // and MissingChildError when its root has no child element named `replaced`.
+  StreamedSave(FileSystem& fs, const Path& source, std::string_view replaced, const Path& target);
   StreamedSave(const StreamedSave&) = delete;
   StreamedSave& operator=(const StreamedSave&) = delete;
   ~StreamedSave();
@@ -31,7 +52,7 @@ class StreamedSave {
   // <name attribute="value">, appended to the innermost open element. An empty
   // `attribute` writes no attribute (as for ERROR), here and in Leaf().
   void Open(std::string_view name, std::string_view attribute, std::string_view value);
-  // </name> of the innermost open element; an error when none is open.
+  // </name> of the innermost element opened here; an error when none is open.
   void Close();
   // <name attribute="value">text</name>; an empty text gives no text node.
   void Leaf(std::string_view name, std::string_view attribute, std::string_view value,
@@ -51,8 +72,41 @@ class StreamedSave {
   // The same as Leaf(name, attribute, value, text) for the shape's three.
   void Leaf(const LeafShape& shape, std::string_view text);
 
-  // Ends the elements still open, writes the rest of the document, syncs it and
-  // puts it in place.
+  // An element written many times with the same name and attribute, whose value
+  // starts the same, holding one leaf of each of the same shapes: converted and
+  // checked once.
+  class RecordShape {
+   public:
+    RecordShape(std::string_view name, std::string_view attribute, std::string_view value_start,
+                std::vector<LeafShape> leaves);
+
+   private:
+    friend class StreamedSave;
+    std::string name_, attribute_, value_start_;  // UTF-8
+    std::vector<LeafShape> leaves_;
+    std::string start_, end_;  // its tags but for the value's end, when all is plain ASCII
+    // Where all is plain, its markup for one place (depth, inline or not), made
+    // when it is first written there (see MarkupWriter::PlainRecord): the start
+    // tag up to the value's end; each leaf's start, or the whole leaf where it is
+    // empty, each after its line break and the first after the start tag's end;
+    // each leaf's end tag; the element's end tag.
+    struct Layout {
+      std::size_t depth = 0;
+      bool inline_content = false;
+      std::string head, tail;
+      std::vector<std::string> leaf_start, leaf_empty, leaf_end;
+    };
+    const Layout& LayoutAt(std::size_t depth, bool inline_content) const;
+    mutable std::optional<Layout> layout_;  // a cache of what the shape gives
+  };
+  // The element of `shape` whose attribute's value is its start followed by
+  // `value_end`, holding one leaf of each of its shapes with `texts` in order: the
+  // same as Open(), a Leaf() of each shape and Close(). A text for each leaf.
+  void Record(const RecordShape& shape, std::string_view value_end,
+              std::span<const std::string_view> texts);
+
+  // Ends the elements still open, copies the rest of the source, syncs the copy
+  // and puts it in place.
   void Commit();
 
  private:

@@ -66,15 +66,6 @@ std::optional<std::string_view> Tree::AttributeValue(NodeId element, std::string
   return std::nullopt;
 }
 
-NodeId Tree::ChildElement(NodeId parent, std::string_view name) const {
-  const std::optional<std::uint32_t> id = names_.Find(name);
-  if (!id) return kNoNode;
-  for (NodeId child = FirstChild(parent); child != kNoNode; child = NextSibling(child)) {
-    if (Kind(child) == NodeKind::kElement && NameOf(child) == *id) return child;
-  }
-  return kNoNode;
-}
-
 NodeId Tree::RootElement() const {
   for (NodeId child = FirstChild(kDocumentNode); child != kNoNode; child = NextSibling(child)) {
     if (Kind(child) == NodeKind::kElement) return child;
@@ -104,12 +95,6 @@ NodeId Tree::NewValueNode(NodeKind kind, std::string_view value) {
   return NewNode(kind, 0, offset, static_cast<std::uint32_t>(value.size()));
 }
 
-NodeId Tree::NewInstruction(std::string_view target, std::string_view data) {
-  const std::uint32_t offset = Store(data);
-  return NewNode(NodeKind::kProcessingInstruction, names_.Intern(target), offset,
-                 static_cast<std::uint32_t>(data.size()));
-}
-
 void Tree::Link(NodeId parent, NodeId previous, NodeId node) {
   if (previous == kNoNode) {
     SetFirstChild(parent, node);
@@ -126,26 +111,6 @@ void Tree::InsertAfter(NodeId parent, NodeId previous, NodeId node) {
 void Tree::ExtendValue(NodeId node, std::string_view more) {
   Store(more);
   nodes_[node].b += static_cast<std::uint32_t>(more.size());
-}
-
-std::size_t Tree::Footprint() const {
-  return nodes_.size() * sizeof(Node) + attributes_.size() * sizeof(Attribute) + chars_.size();
-}
-
-void Tree::RemoveChild(NodeId parent, NodeId child) {
-  NodeId previous = kNoNode;
-  for (NodeId at = FirstChild(parent); at != kNoNode; previous = at, at = NextSibling(at)) {
-    if (at != child) continue;
-    Link(parent, previous, NextSibling(child));
-    nodes_[child].next_sibling = kNoNode;
-    return;
-  }
-}
-
-void Tree::AppendChild(NodeId parent, NodeId child) {
-  NodeId last = kNoNode;
-  for (NodeId at = FirstChild(parent); at != kNoNode; at = NextSibling(at)) last = at;
-  Link(parent, last, child);
 }
 
 NodeId Tree::NewNode(NodeKind kind, std::uint32_t name, std::uint32_t a, std::uint32_t b) {

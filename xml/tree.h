@@ -1,8 +1,6 @@
 // The tool's own tree of a loaded document: the document node, elements with their
-// attributes in document order, text, CDATA sections, comments, processing
-// instructions and the document type declaration, plus the XML declaration.
-// Built once from the parser's events (see tree_builder.h), read by the lists and
-// the save, edited only to replace one child of the root element.
+// attributes in document order, text and CDATA sections. Built once from the
+// parser's events (see tree_builder.h), read by the lists.
 //
 // Nodes live in one array and name each other by index; their texts lie in one
 // character store and element names once each in a name table, so that a large
@@ -28,17 +26,6 @@ enum class NodeKind : std::uint8_t {
   kElement,
   kText,
   kCData,
-  kComment,
-  kProcessingInstruction,
-  kDocumentType,
-  // A reference to an entity that no declaration read gives: a validity error
-  // only, where the document type has parameter entities. Its value is the name.
-  kEntityReference,
-};
-
-// The pseudo-attributes of the XML declaration, as written (absent: empty).
-struct XmlDeclaration {
-  std::string version, encoding, standalone;
 };
 
 struct AttributeView {
@@ -58,10 +45,9 @@ class Tree {
   }
   NodeId FirstChild(NodeId node) const;
   NodeId NextSibling(NodeId node) const { return nodes_[node].next_sibling; }
-  // An element's name, or a processing instruction's target.
+  // An element's name.
   std::string_view Name(NodeId node) const { return names_.Text(NameOf(node)); }
-  // The content of text, CDATA, a comment, an instruction's data, the whole
-  // document type declaration, or the name an entity reference refers to.
+  // The content of text or CDATA.
   std::string_view Value(NodeId node) const;
 
   // An element's attributes, in document order, through a cursor: `at` starts at
@@ -72,13 +58,8 @@ class Tree {
   std::uint32_t NextAttribute(std::uint32_t at) const;
   std::optional<std::string_view> AttributeValue(NodeId element, std::string_view name) const;
 
-  // The first child element of `parent` named `name`, else kNoNode.
-  NodeId ChildElement(NodeId parent, std::string_view name) const;
   // The root element, else kNoNode.
   NodeId RootElement() const;
-
-  const std::optional<XmlDeclaration>& declaration() const { return declaration_; }
-  void set_declaration(XmlDeclaration declaration) { declaration_ = std::move(declaration); }
 
   // Building. A node is made unlinked; Link() puts it after `previous`, the last
   // child of `parent` so far (kNoNode: none yet).
@@ -91,22 +72,15 @@ class Tree {
   // Adds an attribute to `element`, the node made last; attributes keep their order.
   void AddAttribute(NodeId element, std::string_view name, std::string_view value);
   NodeId NewValueNode(NodeKind kind, std::string_view value);
-  NodeId NewInstruction(std::string_view target, std::string_view data);
   void Link(NodeId parent, NodeId previous, NodeId node);
   // Puts `node` (unlinked) among `parent`'s children after `previous` (kNoNode:
   // first).
   void InsertAfter(NodeId parent, NodeId previous, NodeId node);
   // Lengthens the value of `node`, the node whose value was stored last.
   void ExtendValue(NodeId node, std::string_view more);
-  // Bytes the tree holds, for the parser's limit on what entities may add.
-  std::size_t Footprint() const;
-
-  // Editing: unlinks `child` from `parent`'s children; appends `child` last.
-  void RemoveChild(NodeId parent, NodeId child);
-  void AppendChild(NodeId parent, NodeId child);
 
  private:
-  // Element names and instruction targets, each stored once.
+  // Element and attribute names, each stored once.
   class NameTable {
    public:
     std::uint32_t Intern(std::string_view name);
@@ -155,7 +129,6 @@ class Tree {
   std::vector<Attribute> attributes_;
   std::string chars_;
   NameTable names_;
-  std::optional<XmlDeclaration> declaration_;
 };
 
 }  // namespace tvb::xml

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "xml/encoding_detection.h"
 #include "xml/tree.h"
@@ -15,10 +14,8 @@
 namespace tvb::xml {
 
 // Builds into `tree` (new) from `bytes`, which it frees as soon as the parser
-// holds them. The content of the first child element of the root named `unkept`
-// (none when empty) is read and checked but not built. Throws LoadError with the
-// reason and the line and column where the reading stopped.
-void BuildTree(std::string bytes, const DetectedEncoding& encoding, std::string_view unkept,
-               Tree& tree);
+// holds them. Throws LoadError with the reason and the line and column where the
+// reading stopped.
+void BuildTree(std::string bytes, const DetectedEncoding& encoding, Tree& tree);
 
 }  // namespace tvb::xml

@@ -21,14 +21,15 @@ TEST(FirstRowIndexTest, KeepsTheFirstRowOfEachKeyWithItsCopies) {
       {"4:MATE1ESO", "S1-DUP", "999"},  // a later row of the same key
       {"", "empty key", ""},
       {"K", "", ""},
-      {"K" + std::string(23, 'k'), "", ""},                    // fills an entry exactly
-      {"K" + std::string(24, 'k'), "", ""},                    // one past it
-      {"K" + std::string(300, 'k'), "", ""},                   // lengths past a byte
-      {"short", long_text, "second"},                          // a long copy
-      {long_text, "a", "b"},                                   // a long key
-      {long_text + "!", "a2", std::string(40, 'y')},           // shares the long key's start
+      {"K" + std::string(23, 'k'), "", ""},           // fills an entry exactly
+      {"K" + std::string(24, 'k'), "", ""},           // one past it
+      {"K" + std::string(300, 'k'), "", ""},          // lengths past a byte
+      {"short", long_text, "second"},                 // a long copy
+      {long_text, "a", "b"},                          // a long key
+      {long_text + "!", "a2", std::string(40, 'y')},  // shares the long key's start
   };
-  for (int i = 0; i < 200; ++i) rows.push_back({"K" + std::to_string(i), "v" + std::to_string(i), ""});
+  for (int i = 0; i < 200; ++i)
+    rows.push_back({"K" + std::to_string(i), "v" + std::to_string(i), ""});
 
   FirstRowIndex index(4);  // far too small a guess: the index grows
   for (std::size_t row = 0; row < rows.size(); ++row) {

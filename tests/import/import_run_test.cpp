@@ -277,6 +277,12 @@ TEST_F(ImportRunTest, FailuresWriteNoResultAndKeepTheEarlierOne) {
          testing::WriteFile(document_, "<SERVICIO>");
        },
        "horario.xml", "vuelva a obtenerlo de Brivo"},
+      {"document not well-formed only after SALIDAS",
+       [this] {
+         Soluc({{"MGAR", "1", "1", "MATE", "1ESO", "AULA"}});
+         testing::WriteFile(document_, std::string(kDocument) + "<!-- -- -->");
+       },
+       "horario.xml", "vuelva a obtenerlo de Brivo"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(tables_ / "SOLUC.DBF");
@@ -287,6 +293,21 @@ TEST_F(ImportRunTest, FailuresWriteNoResultAndKeepTheEarlierOne) {
     EXPECT_NE(message.find(c.message_part), std::string::npos) << c.what << ": " << message;
     EXPECT_NE(message.find(c.advice_part), std::string::npos) << c.what << ": " << message;
   }
+}
+
+// The document is read whole before the slots are written: where it is not
+// well-formed after SALIDAS, that is the error, and not the table's that would
+// stop the walk.
+TEST_F(ImportRunTest, ADocumentNotWellFormedLateIsTheErrorBeforeATablesError) {
+  WriteTable(tables_.path(), kSolucWithTextDay, {{"MGAR", "L", "1", "MATE", "1ESO", "AULA"}});
+  for (const char* end : {"</SERVICIO>", "<SALIDAS>"}) {
+    SCOPED_TRACE(end);
+    testing::WriteFile(document_, std::string("<SERVICIO><SALIDAS/><SALIDAS/>") + end + "x");
+    const std::string message = ExpectFailure();
+    EXPECT_EQ(message.find("No se pudo cargar el documento"), 0u) << message;
+  }
+  testing::WriteFile(document_, kDocument);
+  EXPECT_NE(ExpectFailure().find("DIA"), std::string::npos);
 }
 
 // A blank day or period in a text field is no number, but it reads as 0 as an

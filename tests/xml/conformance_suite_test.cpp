@@ -3,8 +3,10 @@
 // edition that need no external entity (ENTITIES none) and are in an encoding
 // the tool reads; every one that is not well-formed (not-wf) must be refused on
 // loading, and every well-formed one (valid, or invalid for a validating
-// processor) must load. The suite is fetched at test set-up into the build
-// directory (fetch_conformance_suite.cmake).
+// processor) must load. The same holds where the import copies a document with
+// a child of its root replaced, and the copy of a well-formed one loads again.
+// The suite is fetched at test set-up into the build directory
+// (fetch_conformance_suite.cmake).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,9 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
 #include "tests/xml/test_reader.h"
 #include "text/error.h"
 #include "xml/document.h"
+#include "xml/streamed_save.h"
 
 namespace tvb::xml {
 namespace {
@@ -142,6 +146,50 @@ TEST(ConformanceSuite, NotWellFormedRefusedAndWellFormedLoaded) {
       EXPECT_FALSE(document.well_formed) << document.id << " refused: " << e.what();
     }
   }
+}
+
+// The first child element of the document's root, as expat alone reads it; a
+// name no element has where it has none or expat alone cannot read it.
+std::string FirstChildOfTheRoot(const std::filesystem::path& path) {
+  try {
+    const testing::ReadNode document = testing::ReadXmlFile(path);
+    const std::vector<const testing::ReadNode*> children = document.FirstElement().Elements();
+    if (!children.empty()) return children.front()->name;
+  } catch (const std::exception&) {
+  }
+  return "SALIDAS";
+}
+
+TEST(ConformanceSuite, TheImportsCopyRefusesAndKeepsTheSame) {
+  testing::TempDir dir;
+  const std::filesystem::path copy = dir / "copia.xml";
+  int from_entities = 0;
+  for (const SuiteDocument& document : Selection()) {
+    const std::string replaced =
+        document.well_formed ? FirstChildOfTheRoot(document.path) : "SALIDAS";
+    try {
+      StreamedSave save(RealFileSystem(), document.path, replaced, copy);
+      save.Leaf("nuevo", "", "", "x");
+      save.Commit();
+      EXPECT_TRUE(document.well_formed) << document.id << " copied, but is not well-formed";
+      EXPECT_NO_THROW(Document::Load(RealFileSystem(), copy)) << document.id;
+    } catch (const MissingChildError&) {
+      EXPECT_TRUE(document.well_formed) << document.id << " is not well-formed";
+      EXPECT_EQ(replaced, "SALIDAS") << document.id;
+    } catch (const Error& e) {
+      // An element that an entity reference stands for is not the source's to
+      // copy around: the copy refuses to replace it.
+      const bool from_entity =
+          std::string(e.what()).find("sale de una referencia a una entidad") != std::string::npos;
+      if (from_entity) ++from_entities;
+      EXPECT_TRUE(!document.well_formed || from_entity) << document.id << " refused: " << e.what();
+      EXPECT_FALSE(std::filesystem::exists(copy)) << document.id;
+    }
+    std::filesystem::remove(copy);
+  }
+  // As the selection stands: five documents whose root's first child element
+  // comes from an entity's replacement text (valid-sa-024, v-pe03, ...).
+  EXPECT_EQ(from_entities, 5);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // Documents read as a conformant XML processor reads them: each fixture is a
 // case once loaded although not well-formed, or read otherwise than XML reads
-// it, with the refusal or the values it must give.
+// it, with the refusal or the values it must give. A refusal is the same where
+// the import copies the document with its SALIDAS replaced.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,25 @@ struct Refused {
   std::string document;
   std::string reason;  // with the place, where it is worth checking
 };
+
+// Loading the document, and copying it with its SALIDAS replaced, both refuse
+// it for `reason`; no copy is left.
+void ExpectRefused(const TempDir& dir, const Refused& c) {
+  try {
+    LoadBytes(dir, c.document);
+    ADD_FAILURE() << "loaded";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+  }
+  try {
+    testing::SavedReplacing(dir, c.document,
+                            [](StreamedSave& save) { save.Leaf("e", "", "", ""); });
+    ADD_FAILURE() << "copied";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "resultado.xml"));
+}
 
 TEST(ConformantReading, NotWellFormedDocumentsAreRefused) {
   const std::string two_values = "<salida>k</salida><salida>x</salida>";
@@ -81,12 +102,7 @@ TEST(ConformantReading, NotWellFormedDocumentsAreRefused) {
   for (const Refused& c : cases) {
     SCOPED_TRACE(c.label);
     TempDir dir;
-    try {
-      LoadBytes(dir, c.document);
-      ADD_FAILURE() << "loaded";
-    } catch (const Error& e) {
-      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
-    }
+    ExpectRefused(dir, c);
   }
 }
 
@@ -114,12 +130,7 @@ TEST(ConformantReading, NothingOutsideTheDocumentIsRead) {
   };
   for (const Refused& c : cases) {
     SCOPED_TRACE(c.label);
-    try {
-      LoadBytes(dir, c.document);
-      ADD_FAILURE() << "loaded";
-    } catch (const Error& e) {
-      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
-    }
+    ExpectRefused(dir, c);
   }
   // The external subset alone is left unread, and the document loads.
   const Document doc = LoadBytes(dir, Materias("<!DOCTYPE SERVICIO SYSTEM \"fuera.dtd\">",
@@ -142,15 +153,8 @@ TEST(ConformantReading, EntityAmplificationEndsWithAnError) {
   for (const std::string& prolog : {laughs + "]>", nodes + "]>"}) {
     TempDir dir;
     const auto start = std::chrono::steady_clock::now();
-    try {
-      LoadBytes(dir, Materias(prolog, "<salida>&l9;</salida><salida>x</salida>"));
-      ADD_FAILURE() << "loaded";
-    } catch (const Error& e) {
-      EXPECT_NE(std::string(e.what()).find("las referencias a entidades se expanden más de lo "
-                                           "admitido"),
-                std::string::npos)
-          << e.what();
-    }
+    ExpectRefused(dir, {"", Materias(prolog, "<salida>&l9;</salida><salida>x</salida>"),
+                        "las referencias a entidades se expanden más de lo admitido"});
     // Ended early: a billion expansions would take minutes.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
   }
@@ -215,35 +219,28 @@ TEST(ConformantReading, DeclaredDefaultAttributesAreSupplied) {
   EXPECT_EQ(record.Name(1), "NOMBRE");
 }
 
-// The result keeps the document type as written, the instruction named SALIDAS,
-// entities expanded where they were used and a reference no declaration gives;
-// it loads again and gives the same values.
+// The result keeps all that the source has outside SALIDAS as written: the
+// document type, the instruction named SALIDAS, entity references and an
+// element whose default attribute the document type supplies; it loads again.
 TEST(ConformantReading, TheResultOfSuchADocumentLoadsAgain) {
   TempDir dir;
-  const std::string doctype =
+  const std::string kept =
       "<!DOCTYPE SERVICIO [<!ENTITY centro \"IES Peña\"><!ENTITY % p \"<!ENTITY a 'b'>\"> %p;"
-      "<!ATTLIST CABECERA tipo CDATA \"centro\">]>";
-  Document doc = LoadBytes(dir, doctype +
-                                    "<SERVICIO><CABECERA>&centro; y &nada;</CABECERA>"
-                                    "<?SALIDAS nota?><SALIDAS><listasal seq=\"AULAS\"/></SALIDAS>"
-                                    "</SERVICIO>");
-  {
-    StreamedSave save(RealFileSystem(), doc, doc.ReplaceRootChild("SALIDAS"), dir / "r.xml");
-    save.Open("listasal", "seq", "AULAS");
-    save.Open("listasal", "", "");
-    save.Leaf("salida", "dato", "N", "1");
-    save.Commit();
-  }
-  const std::string saved = ReadFile(dir / "r.xml");
-  for (const std::string& part :
-       {doctype, std::string("<CABECERA tipo=\"centro\">IES Peña y &nada;"),
-        std::string("<?SALIDAS nota?>")}) {
-    EXPECT_NE(saved.find(part), std::string::npos) << part << " in " << saved;
-  }
-  const Document again = Document::Load(RealFileSystem(), dir / "r.xml");
+      "<!ATTLIST CABECERA tipo CDATA \"centro\">]><SERVICIO><CABECERA>&centro; y &nada;"
+      "</CABECERA><?SALIDAS nota?>";
+  const std::string saved =
+      testing::SavedReplacing(dir, kept + "<SALIDAS><listasal seq=\"AULAS\"/></SALIDAS></SERVICIO>",
+                              [](StreamedSave& save) {
+                                save.Open("listasal", "seq", "AULAS");
+                                save.Open("listasal", "", "");
+                                save.Leaf("salida", "dato", "N", "1");
+                              });
+  EXPECT_EQ(saved.find("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + kept), 0u) << saved;
+  const Document again = Document::Load(RealFileSystem(), dir / "resultado.xml");
   EXPECT_EQ(again.List("AULAS")[0].Value(0), "1");
   if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {
-    const std::string check = "xmllint --noout '" + (dir / "r.xml").string() + "' 2>/dev/null";
+    const std::string check =
+        "xmllint --noout '" + (dir / "resultado.xml").string() + "' 2>/dev/null";
     EXPECT_EQ(std::system(check.c_str()), 0);
   }
 }

@@ -2,8 +2,8 @@
 // character that XML forbids is refused when loaded (once, a name with U+FFFF was
 // saved as "?", which broke the result); so is a name holding a C1 control, read
 // from one of the five bytes that Windows-1252 leaves undefined, which is no name
-// character. In text that control is kept, as a reference. A name given to the
-// save must be an XML name.
+// character. Elsewhere such a byte is copied as the source has it. A name given
+// to the save must be an XML name.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +17,7 @@ namespace tvb::xml {
 namespace {
 
 using testing::LoadBytes;
+using testing::SavedReplacing;
 using testing::TempDir;
 using testing::Utf16Bytes;
 
@@ -52,6 +53,12 @@ TEST(SavedNames, CharactersXmlForbidsAreRefusedOnLoading) {
     } catch (const Error& e) {
       EXPECT_NE(std::string(e.what()).find(c.reason_and_place), std::string::npos) << e.what();
     }
+    try {
+      SavedReplacing(dir, c.bytes, [](xml::StreamedSave&) {});
+      ADD_FAILURE() << "copied";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.reason_and_place), std::string::npos) << e.what();
+    }
   }
 }
 
@@ -60,13 +67,11 @@ TEST(SavedNames, CharactersXmlForbidsAreRefusedOnLoading) {
 // Windows-1252.
 std::string SavedAgainInWindows1252(const std::string& body) {
   TempDir dir;
-  Document doc = LoadBytes(dir, "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + body);
-  {
-    StreamedSave save(RealFileSystem(), doc, doc.ReplaceRootChild("SALIDAS"), dir / "r.xml");
-    save.Commit();
-  }
-  EXPECT_EQ(Document::Load(RealFileSystem(), dir / "r.xml").encoding(), Encoding::kWindows1252);
-  return testing::ReadFile(dir / "r.xml");
+  const std::string saved = SavedReplacing(
+      dir, "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + body, [](StreamedSave&) {});
+  EXPECT_EQ(Document::Load(RealFileSystem(), dir / "resultado.xml").encoding(),
+            Encoding::kWindows1252);
+  return saved;
 }
 
 // Found by fuzzing: an undefined byte written as '?' before a '>' ended the
@@ -80,10 +85,10 @@ TEST(SavedNames, AnUndefinedByteInAnInstructionOrCommentComesBackAsItWas) {
   EXPECT_NE(saved.find(comment), std::string::npos) << saved;
 }
 
-TEST(SavedNames, AWindows1252UndefinedByteInTextIsKeptAsAReference) {
+TEST(SavedNames, AWindows1252UndefinedByteInTextIsKeptAsTheSourceHasIt) {
   const std::string saved =
-      SavedAgainInWindows1252("<S a=\"\x81\"><e>\x9D</e><?p \x8F?><SALIDAS/></S>");
-  for (const std::string part : {"<S a=\"&#129;\">", "<e>&#157;</e>", "<?p \x8F?>"}) {
+      SavedAgainInWindows1252("<S a=\"\x81\"><e>\x9D&#157;</e><?p \x8F?><SALIDAS/></S>");
+  for (const std::string part : {"<S a=\"\x81\">", "<e>\x9D&#157;</e>", "<?p \x8F?>"}) {
     EXPECT_NE(saved.find(part), std::string::npos) << part << " in " << saved;
   }
 }
@@ -93,19 +98,18 @@ TEST(SavedNames, NamesGivenToTheSaveMustBeXmlNames) {
   for (const std::string& name : bad) {
     SCOPED_TRACE(name);
     TempDir dir;
-    Document doc = LoadBytes(dir, "<S><SALIDAS/></S>");
-    StreamedSave save(RealFileSystem(), doc, doc.ReplaceRootChild("SALIDAS"), dir / "r.xml");
-    EXPECT_THROW(save.Open(name, "", ""), Error);
-    EXPECT_THROW(save.Open("listasal", name.empty() ? " " : name, "v"), Error);
-    EXPECT_THROW(save.Leaf(name, "dato", "v", "t"), Error);
-    EXPECT_THROW(StreamedSave::LeafShape(name, "dato", "v"), Error);
+    SavedReplacing(dir, "<S><SALIDAS/></S>", [&](StreamedSave& save) {
+      EXPECT_THROW(save.Open(name, "", ""), Error);
+      EXPECT_THROW(save.Open("listasal", name.empty() ? " " : name, "v"), Error);
+      EXPECT_THROW(save.Leaf(name, "dato", "v", "t"), Error);
+      EXPECT_THROW(StreamedSave::LeafShape(name, "dato", "v"), Error);
+    });
   }
   TempDir dir;
-  Document doc = LoadBytes(dir, "<S><SALIDAS/></S>");
-  StreamedSave save(RealFileSystem(), doc, doc.ReplaceRootChild("SALIDAS"), dir / "r.xml");
-  save.Leaf("a\xF1o", "x-y.z", "v", "t");  // año: a name beyond ASCII
-  save.Commit();
-  EXPECT_NE(testing::ReadFile(dir / "r.xml").find("<año x-y.z=\"v\">t</año>"), std::string::npos);
+  const std::string saved = SavedReplacing(dir, "<S><SALIDAS/></S>", [](StreamedSave& save) {
+    save.Leaf("a\xF1o", "x-y.z", "v", "t");  // año: a name beyond ASCII
+  });
+  EXPECT_NE(saved.find("<año x-y.z=\"v\">t</año>"), std::string::npos);
 }
 
 }  // namespace

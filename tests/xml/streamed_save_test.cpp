@@ -1,5 +1,5 @@
-// Saving a document with streamed content: the layout, the encodings and their
-// declarations, what the document keeps, and that a save is whole or absent.
+// Copying a document with streamed content in place of its SALIDAS: the layout,
+// the encodings and their declarations, and that a copy is whole or absent.
 #include "xml/streamed_save.h"
 
 #include <gtest/gtest.h>
@@ -19,17 +19,18 @@
 namespace tvb::xml {
 namespace {
 
-using testing::LoadBytes;
 using testing::ReadFile;
+using testing::SavedReplacing;
 using testing::TempDir;
 using testing::Utf16Bytes;
+using testing::Utf16Text;
 
-// Replaces the document's SALIDAS, streams `content` into it and commits.
-template <typename Content>
-void SaveResult(Document& doc, const Path& target, Content content) {
-  StreamedSave save(RealFileSystem(), doc, doc.ReplaceRootChild("SALIDAS"), target);
-  content(save);
-  save.Commit();
+// Streams nothing.
+void Nothing(StreamedSave&) {}
+
+// A save of the SALIDAS of fuente.xml in `dir` into resultado.xml.
+StreamedSave SaveOf(const TempDir& dir) {
+  return StreamedSave(RealFileSystem(), dir / "fuente.xml", "SALIDAS", dir / "resultado.xml");
 }
 
 std::set<std::string> Entries(const TempDir& dir) {
@@ -42,41 +43,41 @@ std::set<std::string> Entries(const TempDir& dir) {
 
 TEST(StreamedSave, WritesTheLayoutAndKeepsTheRestOfTheDocument) {
   TempDir dir;
-  Document doc = LoadBytes(dir,
-                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                           "<!DOCTYPE SERVICIO>\n"
-                           "<!-- exportado por Brivo -->\n"
-                           "<SERVICIO version=\"2\">\n"
-                           "  <CABECERA><centro>IES Ñandú</centro></CABECERA>\n"
-                           "  <SALIDAS><listasal seq=\"MATERIAS\"><listasal><salida dato=\"A\">1"
-                           "</salida></listasal></listasal></SALIDAS>\n"
-                           "  <nota>Hola <b>mundo</b><i/> y <![CDATA[más]]></nota>\n"
-                           "  <?brivo fin?>\n"
-                           "  <PIE/>\n"
-                           "</SERVICIO>\n");
-  SaveResult(doc, dir / "resultado.xml", [](StreamedSave& save) {
-    save.Open("ERROR", "", "");
-    save.Leaf("salida", "dato", "CN_ERROR", "0");
-    save.Close();
-    save.Open("listasal", "seq", "EMP_1");
-    save.Leaf("salida", "dato", "X_EMPLEADO", "A\xF1o");
-    save.Leaf("salida", "dato", "F_TOMAPOS", "");
-    save.Open("listasal", "seq", "TRAMO_1");
-    save.Close();
-    save.Close();
-  });
-  EXPECT_EQ(ReadFile(dir / "resultado.xml"),
+  const std::string saved =
+      SavedReplacing(dir,
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<!DOCTYPE SERVICIO>\n"
+                     "<!-- exportado por Brivo -->\n"
+                     "<SERVICIO version=\"2\">\n"
+                     "  <CABECERA><centro>IES Ñandú</centro></CABECERA>\n"
+                     "  <SALIDAS><listasal seq=\"MATERIAS\"><listasal><salida dato=\"A\">1"
+                     "</salida></listasal></listasal></SALIDAS>\n"
+                     "  <nota>Hola <b>mundo</b><i/> y <![CDATA[más]]></nota>\n"
+                     "  <?brivo fin?>\n"
+                     "  <PIE/>\n"
+                     "</SERVICIO>\n",
+                     [](StreamedSave& save) {
+                       save.Open("ERROR", "", "");
+                       save.Leaf("salida", "dato", "CN_ERROR", "0");
+                       save.Close();
+                       save.Open("listasal", "seq", "EMP_1");
+                       save.Leaf("salida", "dato", "X_EMPLEADO", "A\xF1o");
+                       save.Leaf("salida", "dato", "F_TOMAPOS", "");
+                       save.Open("listasal", "seq", "TRAMO_1");
+                       save.Close();
+                       save.Close();
+                     });
+  EXPECT_EQ(saved,
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<!DOCTYPE SERVICIO>\n"
             "<!-- exportado por Brivo -->\n"
             "<SERVICIO version=\"2\">\n"
-            "\t<CABECERA>\n"
-            "\t\t<centro>IES Ñandú</centro>\n"
-            "\t</CABECERA>\n"
-            "\t<nota>Hola <b>mundo</b><i /> y <![CDATA[más]]></nota>\n"
-            "\t<?brivo fin?>\n"
-            "\t<PIE />\n"
-            "\t<SALIDAS>\n"
+            "  <CABECERA><centro>IES Ñandú</centro></CABECERA>\n"
+            "  \n"
+            "  <nota>Hola <b>mundo</b><i/> y <![CDATA[más]]></nota>\n"
+            "  <?brivo fin?>\n"
+            "  <PIE/>"
+            "\n\t<SALIDAS>\n"
             "\t\t<ERROR>\n"
             "\t\t\t<salida dato=\"CN_ERROR\">0</salida>\n"
             "\t\t</ERROR>\n"
@@ -91,36 +92,97 @@ TEST(StreamedSave, WritesTheLayoutAndKeepsTheRestOfTheDocument) {
 
 TEST(StreamedSave, WithTwoSalidasTheOlderRemainingOneReceives) {
   TempDir dir;
-  Document doc = LoadBytes(dir,
+  EXPECT_EQ(SavedReplacing(dir,
                            "<RAIZ><SALIDAS><viejo/></SALIDAS><OTRO/>"
-                           "<SALIDAS><listasal seq=\"X\"/></SALIDAS><FIN/></RAIZ>");
-  SaveResult(doc, dir / "resultado.xml", [](StreamedSave& save) {
-    save.Open("ERROR", "", "");
-    save.Close();
-  });
-  EXPECT_EQ(ReadFile(dir / "resultado.xml"),
+                           "<SALIDAS><listasal seq=\"X\"/></SALIDAS><FIN/></RAIZ>",
+                           [](StreamedSave& save) {
+                             save.Open("ERROR", "", "");
+                             save.Close();
+                           }),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<RAIZ>\n"
-            "\t<OTRO />\n"
-            "\t<SALIDAS>\n"
-            "\t\t<listasal seq=\"X\" />\n"
+            "<RAIZ><OTRO/><SALIDAS><listasal seq=\"X\"/>\n"
             "\t\t<ERROR />\n"
-            "\t</SALIDAS>\n"
-            "\t<FIN />\n"
+            "\t</SALIDAS><FIN/>\n"
             "\t<SALIDAS />\n"
-            "</RAIZ>\n");
+            "</RAIZ>");
 }
 
-TEST(StreamedSave, RootWithoutSalidasIsAnErrorNamingTheFile) {
-  TempDir dir;
-  Document doc = LoadBytes(dir, "<SERVICIO><salidas/></SERVICIO>", "a.xml");
-  try {
-    doc.ReplaceRootChild("SALIDAS");
-    FAIL() << "replaced";
-  } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "El elemento raíz «SERVICIO» del documento «" +
-                                         (dir / "a.xml").string() +
-                                         "» no tiene ningún elemento «SALIDAS».");
+TEST(StreamedSave, RootWithoutSalidasIsAnErrorNamingTheFileAndWritesNothing) {
+  for (const char* source :
+       {"<SERVICIO><salidas/><x><SALIDAS/></x></SERVICIO>", "<SERVICIO><?SALIDAS?></SERVICIO>"}) {
+    SCOPED_TRACE(source);
+    TempDir dir;
+    testing::WriteFile(dir / "a.xml", source);
+    try {
+      StreamedSave(RealFileSystem(), dir / "a.xml", "SALIDAS", dir / "r.xml");
+      FAIL() << "replaced";
+    } catch (const MissingChildError& e) {
+      EXPECT_EQ(std::string(e.what()), "El elemento raíz «SERVICIO» del documento «" +
+                                           (dir / "a.xml").string() +
+                                           "» no tiene ningún elemento «SALIDAS».");
+    }
+    EXPECT_EQ(Entries(dir), (std::set<std::string>{"a.xml"}));
+  }
+}
+
+// A source that is not well-formed only after SALIDAS is refused as loading
+// refuses it, before anything is written: no copy is put in place.
+TEST(StreamedSave, ASourceFoundNotWellFormedLateLeavesNoCopy) {
+  const struct {
+    const char* label;
+    std::string source;
+    std::string reason;
+  } cases[] = {
+      {"after the root", "<S><SALIDAS/></S>\n<!-- -- -->",
+       "marcado o carácter no válido (línea 2, columna 8)"},
+      {"text after the root", "<S><SALIDAS/></S>fin", "texto o marcado después del elemento raíz"},
+      {"in the root, after SALIDAS", "<S><SALIDAS/><a>&#1;</a></S>",
+       "referencia a un carácter que XML no admite (línea 1, columna 17)"},
+      {"after the SALIDAS that receives", "<S><SALIDAS/><SALIDAS/><b></S>",
+       "etiqueta de cierre que no corresponde"},
+      {"cut short", "<S><SALIDAS/>", "el documento termina sin cerrar todos sus elementos"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    testing::WriteFile(dir / "resultado.xml", "anterior");
+    testing::WriteFile(dir / "fuente.xml", c.source);
+    try {
+      StreamedSave save = SaveOf(dir);
+      save.Leaf("salida", "dato", "N", "x");
+      save.Commit();
+      ADD_FAILURE() << "saved";
+    } catch (const Error& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(
+          what.find("No se pudo cargar el documento «" + (dir / "fuente.xml").string() + "»: "), 0u)
+          << what;
+      EXPECT_NE(what.find(c.reason), std::string::npos) << what;
+    }
+    EXPECT_EQ(ReadFile(dir / "resultado.xml"), "anterior");
+    EXPECT_EQ(Entries(dir), (std::set<std::string>{"fuente.xml", "resultado.xml"}));
+  }
+}
+
+// A SALIDAS that an entity reference stands for is not the source's own text to
+// leave out or to open: the copy refuses it, and says so.
+TEST(StreamedSave, ASalidasAnEntityStandsForIsRefused) {
+  for (const char* root : {"<S>&e;</S>", "<S><SALIDAS/>&e;</S>"}) {
+    SCOPED_TRACE(root);
+    TempDir dir;
+    testing::WriteFile(dir / "fuente.xml",
+                       std::string("<!DOCTYPE S [<!ENTITY e \"<SALIDAS/>\">]>") + root);
+    try {
+      SaveOf(dir);
+      ADD_FAILURE() << "copied";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find("el elemento «SALIDAS» sale de una referencia a una "
+                                           "entidad, y esta herramienta no sabe reemplazarlo ahí"),
+                std::string::npos)
+          << e.what();
+      EXPECT_NE(e.advice().find("Brivo no escribe así sus documentos"), std::string::npos);
+    }
+    EXPECT_EQ(Entries(dir), (std::set<std::string>{"fuente.xml"}));
   }
 }
 
@@ -134,36 +196,32 @@ struct EncodingCase {
   const char* label;
   std::string source;
   Encoding encoding;
-  std::string start;               // the file's first bytes: mark and declaration
+  std::string start;               // the file's first bytes: mark, declaration, comment
   std::vector<std::string> holds;  // bytes the file holds somewhere
 };
-
-std::string Utf16Text(std::u16string_view text, bool little_endian) {
-  return Utf16Bytes(text, little_endian).substr(2);
-}
 
 std::vector<EncodingCase> EncodingCases() {
   return {
       {"UTF-8",
        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" KEPT_DOCUMENT("Ñandú"),
        Encoding::kUtf8,
-       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!-- c -->",
        {"<centro>Ñandú</centro>", "<!-- c -->", "<?pi x?>", "Año € Šœ café", "\xC2\x81"}},
       {"UTF-16 LE",
        Utf16Bytes(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>" KEPT_DOCUMENT("Ñandú"), true),
        Encoding::kUtf16LE,
-       Utf16Bytes(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n", true),
+       Utf16Bytes(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><!-- c -->", true),
        {Utf16Text(u"<centro>Ñandú</centro>", true), Utf16Text(u"Año € Šœ café", true)}},
       {"UTF-16 BE",
        Utf16Bytes(u"" KEPT_DOCUMENT("Ñandú"), false),
        Encoding::kUtf16BE,
-       Utf16Bytes(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n", false),
+       Utf16Bytes(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<!-- c -->", false),
        {Utf16Text(u"<centro>Ñandú</centro>", false), Utf16Text(u"Año € Šœ café", false)}},
       {"ISO-8859-1",
        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" KEPT_DOCUMENT("\xD1"
                                                                        "and\xFA"),
        Encoding::kLatin1,
-       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n",
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><!-- c -->",
        {"<centro>\xD1"
         "and\xFA</centro>",
         "A\xF1o &#8364; &#352;&#339; caf\xE9", "\x81"}},
@@ -171,11 +229,16 @@ std::vector<EncodingCase> EncodingCases() {
        "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" KEPT_DOCUMENT("\xD1"
                                                                          "and\xFA"),
        Encoding::kWindows1252,
-       "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n",
+       "<?xml version=\"1.0\" encoding=\"windows-1252\"?><!-- c -->",
        {"<centro>\xD1"
         "and\xFA</centro>",
         "A\xF1o \x80 \x8A\x9C caf\xE9", "&#129;"}},
   };
+}
+
+// ASCII text as UTF-16.
+std::u16string Widened(std::string_view ascii) {
+  return std::u16string(ascii.begin(), ascii.end());
 }
 
 // Values as the tables give them: Windows-1252 text.
@@ -195,10 +258,7 @@ TEST(StreamedSave, RoundTripsInTheEncodingLoaded) {
   for (const EncodingCase& c : EncodingCases()) {
     SCOPED_TRACE(c.label);
     TempDir dir;
-    Document doc = LoadBytes(dir, c.source);
-    SaveResult(doc, dir / "resultado.xml", StreamMaterias);
-
-    const std::string saved = ReadFile(dir / "resultado.xml");
+    const std::string saved = SavedReplacing(dir, c.source, StreamMaterias);
     EXPECT_EQ(saved.substr(0, c.start.size()), c.start);
     for (const std::string& part : c.holds) EXPECT_NE(saved.find(part), std::string::npos) << part;
 
@@ -234,17 +294,60 @@ TEST(StreamedSave, ALeafShapeWritesWhatTheLeafWrites) {
   for (const EncodingCase& c : EncodingCases()) {
     SCOPED_TRACE(c.label);
     TempDir dir;
-    Document by_parts = LoadBytes(dir, c.source);
-    SaveResult(by_parts, dir / "partes.xml", [&](StreamedSave& save) {
+    const std::string by_parts = SavedReplacing(dir, c.source, [&](StreamedSave& save) {
       for (const Leaf& leaf : leaves) save.Leaf(leaf.name, leaf.attribute, leaf.value, leaf.text);
     });
-    Document by_shape = LoadBytes(dir, c.source);
-    SaveResult(by_shape, dir / "formas.xml", [&](StreamedSave& save) {
+    const std::string by_shape = SavedReplacing(dir, c.source, [&](StreamedSave& save) {
       for (const Leaf& leaf : leaves) {
         save.Leaf(StreamedSave::LeafShape(leaf.name, leaf.attribute, leaf.value), leaf.text);
       }
     });
-    EXPECT_EQ(ReadFile(dir / "formas.xml"), ReadFile(dir / "partes.xml"));
+    EXPECT_EQ(by_shape, by_parts);
+  }
+}
+
+// A record made from its shape is byte for byte what Open, a Leaf of each shape
+// and Close write: in every encoding, at any depth, inline or on lines, whether
+// its value and texts are plain ASCII or not.
+TEST(StreamedSave, ARecordWritesWhatItsPartsWrite) {
+  const std::vector<std::vector<std::string_view>> records = {
+      {"156", "1", "I1", "R1", "M1", "G1"},
+      {"", "1", "", "", "M1", ""},
+      {"x < y", "\xF1", "a\tb", "\x81", "  ", "&"},
+  };
+  const std::string values[] = {"1", "12", "a\xF1\"<"};
+  const std::string roots[] = {"<S><SALIDAS/></S>", "<S>texto<SALIDAS/></S>",
+                               "<S><SALIDAS/><SALIDAS>\n <a/>\n</SALIDAS></S>"};
+  for (const EncodingCase& c : EncodingCases()) {
+    for (const std::string& root : roots) {
+      SCOPED_TRACE(std::string(c.label) + " " + root);
+      const std::string source = c.encoding == Encoding::kUtf16LE ? Utf16Bytes(Widened(root), true)
+                                 : c.encoding == Encoding::kUtf16BE
+                                     ? Utf16Bytes(Widened(root), false)
+                                 : c.encoding == Encoding::kLatin1
+                                     ? "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + root
+                                 : c.encoding == Encoding::kWindows1252
+                                     ? "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + root
+                                     : root;
+      const auto shapes = [] {
+        return std::vector<StreamedSave::LeafShape>{
+            {"salida", "dato", "A"}, {"salida", "dato", "B"}, {"salida", "dato", "C"},
+            {"salida", "dato", "D"}, {"salida", "dato", "E"}, {"salida", "dato", "F"}};
+      };
+      TempDir dir;
+      const std::string by_parts = SavedReplacing(dir, source, [&](StreamedSave& save) {
+        for (std::size_t r = 0; r < records.size(); ++r) {
+          save.Open("listasal", "seq", "TRAMO_" + values[r]);
+          for (std::size_t i = 0; i < records[r].size(); ++i) save.Leaf(shapes()[i], records[r][i]);
+          save.Close();
+        }
+      });
+      const std::string by_record = SavedReplacing(dir, source, [&](StreamedSave& save) {
+        const StreamedSave::RecordShape shape("listasal", "seq", "TRAMO_", shapes());
+        for (std::size_t r = 0; r < records.size(); ++r) save.Record(shape, values[r], records[r]);
+      });
+      EXPECT_EQ(by_record, by_parts);
+    }
   }
 }
 
@@ -255,8 +358,7 @@ TEST(StreamedSave, SavedFilesAreWellFormedForXmllint) {
   for (const EncodingCase& c : EncodingCases()) {
     SCOPED_TRACE(c.label);
     TempDir dir;
-    Document doc = LoadBytes(dir, c.source);
-    SaveResult(doc, dir / "resultado.xml", [](StreamedSave& save) {
+    SavedReplacing(dir, c.source, [](StreamedSave& save) {
       StreamMaterias(save);
       save.Leaf("salida", "dato", "control", "a\x01z");
     });
@@ -275,62 +377,82 @@ TEST(StreamedSave, DeclarationStatesTheEncodingWritten) {
       {"none: one is added", "<S><SALIDAS/></S>",
        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<S>"},
       {"UTF-8 implied: kept", "<?xml version=\"1.0\"?><S><SALIDAS/></S>",
-       "<?xml version=\"1.0\"?>\n<S>"},
+       "<?xml version=\"1.0\"?><S>"},
       {"an alias: kept",
-       "<?xml version=\"1.0\" encoding=\"latin1\" standalone=\"yes\"?><S><SALIDAS/></S>",
-       "<?xml version=\"1.0\" encoding=\"latin1\" standalone=\"yes\"?>\n<S>"},
+       "<?xml version='1.0' encoding='latin1' standalone='yes' ?><S><SALIDAS/></S>",
+       "<?xml version='1.0' encoding='latin1' standalone='yes' ?><S>"},
       {"UTF-8 with mark: kept",
        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?><S><SALIDAS/></S>",
-       "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n<S>"},
+       "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?><S>"},
+      {"UTF-8 with mark, no declaration: one is added after the mark",
+       "\xEF\xBB\xBF\n<S><SALIDAS/></S>",
+       "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<S>"},
       {"UTF-16 implied: kept",
        Utf16Bytes(u"<?xml version=\"1.0\" standalone=\"yes\"?><S><SALIDAS/></S>", true),
-       Utf16Bytes(u"<?xml version=\"1.0\" standalone=\"yes\"?>\n<S>", true)},
+       Utf16Bytes(u"<?xml version=\"1.0\" standalone=\"yes\"?><S>", true)},
       {"UTF-16 BE declared by name: kept",
        Utf16Bytes(u"<?xml version=\"1.0\" encoding=\"UTF-16BE\"?><S><SALIDAS/></S>", false),
-       Utf16Bytes(u"<?xml version=\"1.0\" encoding=\"UTF-16BE\"?>\n<S>", false)},
+       Utf16Bytes(u"<?xml version=\"1.0\" encoding=\"UTF-16BE\"?><S>", false)},
       {"UTF-16 without declaration: one is added", Utf16Bytes(u"<S><SALIDAS/></S>", true),
        Utf16Bytes(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<S>", true)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     TempDir dir;
-    Document doc = LoadBytes(dir, c.source);
-    SaveResult(doc, dir / "resultado.xml", [](StreamedSave&) {});
-    EXPECT_EQ(ReadFile(dir / "resultado.xml").substr(0, c.start.size()), c.start);
+    EXPECT_EQ(SavedReplacing(dir, c.source, Nothing).substr(0, c.start.size()), c.start);
   }
 }
 
+// New content in an 8-bit encoding: a character it lacks is a reference in text
+// and attribute values, and an error in a name.
 TEST(StreamedSave, CharactersAnEightBitEncodingLacks) {
-  // Windows-1252 leaves 0x81 undefined: the loaded character U+0081 has no byte.
-  // Text and attributes take a reference; a comment takes none, and gets the
-  // byte back as the source had it.
+  const struct {
+    const char* label;
+    std::string declaration;
+    std::string leaves[2];  // <salida dato="€">€Š</salida>, then U+0081 for both
+  } cases[] = {
+      {"ISO-8859-1",
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>",
+       {"<salida dato=\"&#8364;\">&#8364;&#352;</salida>", "<salida dato=\"\x81\">\x81</salida>"}},
+      // Windows-1252 leaves 0x81 undefined: U+0081 has no byte in it.
+      {"Windows-1252",
+       "<?xml version=\"1.0\" encoding=\"windows-1252\"?>",
+       {"<salida dato=\"\x80\">\x80\x8A</salida>", "<salida dato=\"&#129;\">&#129;</salida>"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    const std::string saved =
+        SavedReplacing(dir, c.declaration + "<S><SALIDAS/></S>", [](StreamedSave& save) {
+          save.Open("listasal", "", "");
+          save.Leaf("salida", "dato", "\x80", "\x80\x8A");
+          save.Leaf("salida", "dato", "\x81", "\x81");
+        });
+    for (const std::string& leaf : c.leaves) EXPECT_NE(saved.find(leaf), std::string::npos) << leaf;
+  }
   TempDir dir;
-  Document doc = LoadBytes(dir,
-                           "<?xml version=\"1.0\" encoding=\"windows-1252\"?><S x=\"\x81\">"
-                           "<!--a\x81z--><c><![CDATA[a\x81z]]></c><t>&#337;\x81</t><SALIDAS/></S>");
-  SaveResult(doc, dir / "resultado.xml", [](StreamedSave&) {});
-  const std::string saved = ReadFile(dir / "resultado.xml");
-  for (const std::string part :
-       {"<S x=\"&#129;\">", "<!--a\x81z-->", "<c><![CDATA[a]]>&#129;<![CDATA[z]]></c>",
-        "<t>&#337;&#129;</t>"}) {
-    EXPECT_NE(saved.find(part), std::string::npos) << part << " in " << saved;
+  testing::WriteFile(dir / "fuente.xml",
+                     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><S><SALIDAS/></S>");
+  StreamedSave save = SaveOf(dir);
+  try {
+    save.Leaf("\x8A", "", "", "x");  // Š, a name character that Latin-1 lacks
+    ADD_FAILURE() << "written";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("U+0160"), std::string::npos) << e.what();
   }
 }
 
 TEST(StreamedSave, ControlCodesXmlCannotHoldBecomeQuestionMarks) {
   TempDir dir;
-  Document doc = LoadBytes(dir, "<S><SALIDAS/></S>");
-  SaveResult(doc, dir / "resultado.xml", [](StreamedSave& save) {
+  const std::string saved = SavedReplacing(dir, "<S><SALIDAS/></S>", [](StreamedSave& save) {
     save.Leaf("salida", "dato", std::string("n\0o", 3), std::string("a\x01z\x1F", 4));
   });
-  EXPECT_NE(ReadFile(dir / "resultado.xml").find("<salida dato=\"n?o\">a?z?</salida>"),
-            std::string::npos);
+  EXPECT_NE(saved.find("<salida dato=\"n?o\">a?z?</salida>"), std::string::npos);
 }
 
 TEST(StreamedSave, ElementsLeftOpenAreEndedAtCommit) {
   TempDir dir;
-  Document doc = LoadBytes(dir, "<SERVICIO><SALIDAS/><FIN/></SERVICIO>");
-  SaveResult(doc, dir / "resultado.xml", [](StreamedSave& save) {
+  SavedReplacing(dir, "<SERVICIO><SALIDAS/><FIN/></SERVICIO>", [](StreamedSave& save) {
     save.Open("listasal", "seq", "AULAS");
     save.Open("listasal", "", "");
     save.Leaf("salida", "dato", "N", "a1");
@@ -340,26 +462,24 @@ TEST(StreamedSave, ElementsLeftOpenAreEndedAtCommit) {
 }
 
 TEST(StreamedSave, MisuseIsAnError) {
-  TempDir dir;
-  Document doc = LoadBytes(dir, "<S><SALIDAS/></S>");
-  Document other = LoadBytes(dir, "<S><SALIDAS/></S>", "otro.xml");
-  EXPECT_THROW(
-      StreamedSave(RealFileSystem(), doc, other.ReplaceRootChild("SALIDAS"), dir / "resultado.xml"),
-      Error);
-  StreamedSave save(RealFileSystem(), doc, doc.ReplaceRootChild("SALIDAS"), dir / "resultado.xml");
-  EXPECT_THROW(save.Close(), Error);  // closing the receiver is not the caller's
-  save.Commit();
-  EXPECT_THROW(save.Commit(), Error);
-  EXPECT_THROW(save.Leaf("salida", "dato", "N", "x"), Error);
+  for (const char* source : {"<S><SALIDAS/></S>", "<S><SALIDAS/><SALIDAS><a/></SALIDAS></S>"}) {
+    SCOPED_TRACE(source);
+    TempDir dir;
+    testing::WriteFile(dir / "fuente.xml", source);
+    StreamedSave save = SaveOf(dir);
+    EXPECT_THROW(save.Close(), Error);  // closing the receiver is not the caller's
+    save.Commit();
+    EXPECT_THROW(save.Commit(), Error);
+    EXPECT_THROW(save.Leaf("salida", "dato", "N", "x"), Error);
+  }
 }
 
 TEST(StreamedSave, WithoutCommitAnEarlierFileIsIntactAndNoTemporaryStays) {
   TempDir dir;
   testing::WriteFile(dir / "resultado.xml", "anterior");
-  Document doc = LoadBytes(dir, "<S><SALIDAS/></S>");
+  testing::WriteFile(dir / "fuente.xml", "<S><SALIDAS/></S>");
   {
-    StreamedSave save(RealFileSystem(), doc, doc.ReplaceRootChild("SALIDAS"),
-                      dir / "resultado.xml");
+    StreamedSave save = SaveOf(dir);
     save.Leaf("salida", "dato", "N", "x");
   }
   EXPECT_EQ(ReadFile(dir / "resultado.xml"), "anterior");
@@ -369,8 +489,8 @@ TEST(StreamedSave, WithoutCommitAnEarlierFileIsIntactAndNoTemporaryStays) {
 TEST(StreamedSave, ContentReachesTheTemporaryBeforeCommitAndReplacesTheTarget) {
   TempDir dir;
   testing::WriteFile(dir / "resultado.xml", "anterior");
-  Document doc = LoadBytes(dir, "<SERVICIO><SALIDAS/></SERVICIO>");
-  StreamedSave save(RealFileSystem(), doc, doc.ReplaceRootChild("SALIDAS"), dir / "resultado.xml");
+  testing::WriteFile(dir / "fuente.xml", "<SERVICIO><SALIDAS/></SERVICIO>");
+  StreamedSave save = SaveOf(dir);
   save.Open("listasal", "seq", "GRUPOS");
   constexpr int kRecords = 5000;
   for (int i = 0; i < kRecords; ++i) {
@@ -393,73 +513,38 @@ TEST(StreamedSave, ContentReachesTheTemporaryBeforeCommitAndReplacesTheTarget) {
   EXPECT_EQ(grupos[kRecords - 1].Value(0), "grupo 4999" + std::string(40, 'x'));
 }
 
-}  // namespace
-}  // namespace tvb::xml
-
-namespace tvb::xml {
-namespace {
-
-// What the kept part of a document becomes in the result: text and the
-// whitespace among it as written, whitespace that only separates elements
-// replaced by the layout's own.
-TEST(StreamedSave, KeptContentKeepsItsTextAndOnlyItsLayoutChanges) {
+// The content of the SALIDAS that receives decides the layout of the new content
+// in it, as for an element the tree reads: inline where it holds text (whitespace
+// alone counts as text), on lines of their own where whitespace only separates
+// elements; then before the whitespace in front of the end tag, unless that
+// comes from an entity.
+TEST(StreamedSave, TheReceiversContentDecidesTheLayout) {
   struct Case {
     const char* label;
-    std::string source;  // the content of CABECERA
-    std::string saved;   // CABECERA as saved
+    std::string source;  // the content of the second SALIDAS
+    std::string saved;   // that SALIDAS as saved
   };
   const Case cases[] = {
       {"whitespace only between elements", "\n  <a/>\n  <b>x</b>\n",
-       "<CABECERA>\n\t\t<a />\n\t\t<b>x</b>\n\t</CABECERA>"},
+       "<SALIDAS>\n  <a/>\n  <b>x</b>\n\t\t<e />\n</SALIDAS>"},
+      {"no whitespace", "<a/>", "<SALIDAS><a/>\n\t\t<e />\n\t</SALIDAS>"},
       {"whitespace before the text it goes with", " <b/>texto <i/> ",
-       "<CABECERA> <b />texto <i /> </CABECERA>"},
-      {"whitespace alone", " \n ", "<CABECERA> \n </CABECERA>"},
+       "<SALIDAS> <b/>texto <i/> <e /></SALIDAS>"},
+      {"whitespace alone", " \n ", "<SALIDAS> \n <e /></SALIDAS>"},
       {"whitespace before a CDATA section", "\n <a/> <![CDATA[ c ]]>",
-       "<CABECERA>\n <a /> <![CDATA[ c ]]></CABECERA>"},
+       "<SALIDAS>\n <a/> <![CDATA[ c ]]><e /></SALIDAS>"},
       {"whitespace around a comment", "\n <!-- c -->\n <a/>\n",
-       "<CABECERA>\n\t\t<!-- c -->\n\t\t<a />\n\t</CABECERA>"},
-      {"a value node keeps all of it", "<salida>\n <b>x</b>\n <b>y</b>\n</salida>",
-       "<CABECERA>\n\t\t<salida>\n <b>x</b>\n <b>y</b>\n</salida>\n\t</CABECERA>"},
+       "<SALIDAS>\n <!-- c -->\n <a/>\n\t\t<e />\n</SALIDAS>"},
+      {"whitespace from an entity", "\n <a/>&nl;", "<SALIDAS>\n <a/>&nl;\n\t\t<e />\n\t</SALIDAS>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     TempDir dir;
-    Document doc = LoadBytes(dir, "<S><CABECERA>" + c.source + "</CABECERA><SALIDAS/></S>");
-    SaveResult(doc, dir / "r.xml", [](StreamedSave&) {});
-    const std::string saved = ReadFile(dir / "r.xml");
+    const std::string saved = SavedReplacing(
+        dir,
+        "<!DOCTYPE S [<!ENTITY nl \"&#10;\">]><S><SALIDAS/><SALIDAS>" + c.source + "</SALIDAS></S>",
+        [](StreamedSave& save) { save.Leaf("e", "", "", ""); });
     EXPECT_NE(saved.find(c.saved), std::string::npos) << saved;
-    // Saved again, the result does not change.
-    Document again = Document::Load(RealFileSystem(), dir / "r.xml");
-    SaveResult(again, dir / "r2.xml", [](StreamedSave&) {});
-    EXPECT_EQ(ReadFile(dir / "r2.xml"), saved);
-  }
-}
-
-// A document loaded for replacing SALIDAS saves the same bytes as one loaded
-// whole, and is refused for the same faults inside SALIDAS.
-TEST(StreamedSave, LoadingForReplacingSavesTheSameResult) {
-  const std::string source =
-      "<?xml version=\"1.0\"?>\n<SERVICIO>\n <CABECERA>a<b/> c</CABECERA>\n <SALIDAS>\n"
-      "  <listasal seq=\"AULAS\"><listasal><salida>x</salida></listasal></listasal>\n"
-      "  texto <![CDATA[ y ]]><!-- z -->\n </SALIDAS>\n <SALIDAS><viejo/></SALIDAS>\n"
-      " <PIE/>\n</SERVICIO>\n";
-  TempDir dir;
-  Document whole = LoadBytes(dir, source);
-  SaveResult(whole, dir / "entero.xml", StreamMaterias);
-  Document replacing = Document::LoadForReplacing(RealFileSystem(), dir / "fuente.xml", "SALIDAS");
-  EXPECT_EQ(replacing.List("AULAS").size(), 0u);
-  SaveResult(replacing, dir / "parcial.xml", StreamMaterias);
-  EXPECT_EQ(ReadFile(dir / "parcial.xml"), ReadFile(dir / "entero.xml"));
-
-  testing::WriteFile(dir / "roto.xml", "<SERVICIO><SALIDAS><a>&#1;</a></SALIDAS></SERVICIO>");
-  try {
-    Document::LoadForReplacing(RealFileSystem(), dir / "roto.xml", "SALIDAS");
-    FAIL() << "loaded";
-  } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find(
-                  "referencia a un carácter que XML no admite (línea 1, columna 23)"),
-              std::string::npos)
-        << e.what();
   }
 }
 

@@ -7,6 +7,7 @@
 #include "files/file_system.h"
 #include "tests/support/temp_dir.h"
 #include "xml/document.h"
+#include "xml/streamed_save.h"
 
 namespace tvb::testing {
 
@@ -15,6 +16,18 @@ inline xml::Document LoadBytes(const TempDir& dir, std::string_view bytes,
                                std::string_view name = "fuente.xml") {
   WriteFile(dir / name, bytes);
   return xml::Document::Load(RealFileSystem(), dir / name);
+}
+
+// Writes `source` as fuente.xml in `dir`, copies it to resultado.xml with its
+// SALIDAS replaced by what `content` streams into the save, and returns the
+// copy's bytes.
+template <typename Content>
+std::string SavedReplacing(const TempDir& dir, std::string_view source, Content content) {
+  WriteFile(dir / "fuente.xml", source);
+  xml::StreamedSave save(RealFileSystem(), dir / "fuente.xml", "SALIDAS", dir / "resultado.xml");
+  content(save);
+  save.Commit();
+  return ReadFile(dir / "resultado.xml");
 }
 
 // UTF-16 text as bytes, with the byte order mark.
@@ -27,6 +40,11 @@ inline std::string Utf16Bytes(std::u16string_view text, bool little_endian) {
     bytes += little_endian ? hi : lo;
   }
   return bytes;
+}
+
+// UTF-16 text as bytes, without the byte order mark.
+inline std::string Utf16Text(std::u16string_view text, bool little_endian) {
+  return Utf16Bytes(text, little_endian).substr(2);
 }
 
 }  // namespace tvb::testing
