@@ -107,22 +107,11 @@ FirstRowLookup::FirstRowLookup(const Table& table, TableField value,
   if (second_value) values_.emplace_back(table, *second_value);
 }
 
-void FirstRowLookup::Build(
-    const std::function<std::string_view(std::size_t, std::string&)>& key_of) {
+void FirstRowLookup::FindCopiedValues() {
   for (std::size_t i = 0; i < values_.size(); ++i) {
     const std::optional<std::size_t> field = table_.FindField(values_[i].name());
     if (field && table_.IsCharacterField(*field)) copied_[i] = field;
   }
-  FirstRowIndex index(table_.RowCount());
-  std::string scratch, unused;
-  for (std::size_t row = 0; row < table_.RowCount(); ++row) {
-    FirstRowIndex::Copies copies;
-    for (std::size_t i = 0; i < values_.size(); ++i) {
-      if (copied_[i]) copies[i] = table_.TextView(row, *copied_[i], unused);
-    }
-    index.Emplace(key_of(row, scratch), row, copies);
-  }
-  index_ = std::move(index);
 }
 
 const SlotLookups::RowKeys* SlotLookups::KeysReadAhead(std::size_t row) const {

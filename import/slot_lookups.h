@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,7 +63,7 @@ class FirstRowLookup {
   // Builds the index on first use; `key_of(row, scratch)` gives a row's key.
   template <typename KeyOf>
   FirstRowLookup& By(KeyOf key_of) {
-    if (!index_) Build(std::function<std::string_view(std::size_t, std::string&)>(key_of));
+    if (!index_) Build(key_of);
     return *this;
   }
   std::optional<Found> Find(std::string_view key) const { return index_->Find(key); }
@@ -86,13 +85,31 @@ class FirstRowLookup {
   }
 
  private:
-  void Build(const std::function<std::string_view(std::size_t, std::string&)>& key_of);
+  template <typename KeyOf>
+  void Build(KeyOf& key_of);
+  // Which values are character fields, copied into the index as it is built.
+  void FindCopiedValues();
 
   const Table& table_;
   std::vector<LazyField> values_;
   std::array<std::optional<std::size_t>, FirstRowIndex::kCopies> copied_;
   std::optional<FirstRowIndex> index_;
 };
+
+template <typename KeyOf>
+void FirstRowLookup::Build(KeyOf& key_of) {
+  FindCopiedValues();
+  FirstRowIndex index(table_.RowCount());
+  std::string scratch, unused;
+  for (std::size_t row = 0; row < table_.RowCount(); ++row) {
+    FirstRowIndex::Copies copies;
+    for (std::size_t i = 0; i < values_.size(); ++i) {
+      if (copied_[i]) copies[i] = table_.TextView(row, *copied_[i], unused);
+    }
+    index.Emplace(key_of(row, scratch), row, copies);
+  }
+  index_ = std::move(index);
+}
 
 class SlotLookups {
  public:

@@ -3,6 +3,7 @@
 #include <bit>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace tvb::dbf {
@@ -192,13 +193,32 @@ std::optional<std::string> PlainDecimal(std::string_view stored) {
 }
 
 std::optional<std::string_view> StoredPlainWhole(std::string_view stored) {
-  const std::string_view text = TrimBlanks(stored);
-  const std::string_view digits = !text.empty() && text[0] == '-' ? text.substr(1) : text;
-  if (digits.empty() || (digits[0] == '0' && text.size() != 1)) return std::nullopt;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
+  // One walk from the end: trailing blanks, the digits, an optional minus, and then
+  // nothing but blanks; a number field is read this way for every row of a walk.
+  auto blank = [](char c) { return c == ' ' || c == '\0'; };
+  std::size_t end = stored.size();
+  while (end > 0 && blank(stored[end - 1])) --end;
+  std::size_t begin = end;
+  while (begin > 0 && stored[begin - 1] >= '0' && stored[begin - 1] <= '9') --begin;
+  const std::size_t digits = end - begin;
+  if (digits == 0) return std::nullopt;
+  const bool leading_zero = stored[begin] == '0';
+  if (begin > 0 && stored[begin - 1] == '-') {
+    --begin;
+    if (leading_zero) return std::nullopt;  // "-0", "-05"
+  } else if (leading_zero && digits != 1) {
+    return std::nullopt;  // "05"
   }
-  return text;
+  // The blanks before: eight spaces at a time, as most number fields pad with them.
+  std::size_t i = 0;
+  for (uint64_t eight = 0; i + 8 <= begin; i += 8) {
+    std::memcpy(&eight, stored.data() + i, 8);
+    if (eight != 0x2020202020202020) break;
+  }
+  for (; i < begin; ++i) {
+    if (!blank(stored[i])) return std::nullopt;
+  }
+  return stored.substr(begin, end - begin);
 }
 
 std::optional<int32_t> WholeNumber(std::string_view plain) {

@@ -49,6 +49,18 @@ struct Table::Impl {
   std::string Advice() const { return TableAdvice(name, TableTrouble::kUnreadable); }
 };
 
+// Every read of a field passes here: the test stays inline, the message out of the way.
+[[noreturn, gnu::cold, gnu::noinline]] void Table::NotReadable() const {
+  if (!impl_) throw std::logic_error("Table used after being moved from");
+  throw Error("La tabla " + impl_->name + " está cerrada");
+}
+
+inline const Table::Impl& Table::Readable() const {
+  if (!impl_ || !impl_->held) [[unlikely]]
+    NotReadable();
+  return *impl_;
+}
+
 namespace {
 
 Path FindTableFile(FileSystem& fs, const Path& dir, const std::string& name) {
@@ -130,12 +142,6 @@ void Table::Close() {
   impl_->bytes = std::string();
   impl_->live_records = std::vector<std::size_t>();
   impl_->row_count = 0;
-}
-
-const Table::Impl& Table::Readable() const {
-  if (!impl_) throw std::logic_error("Table used after being moved from");
-  if (!impl_->held) throw Error("La tabla " + impl_->name + " está cerrada");
-  return *impl_;
 }
 
 std::size_t Table::RowCount() const { return Readable().row_count; }

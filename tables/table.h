@@ -89,6 +89,7 @@ class Table {
   explicit Table(std::unique_ptr<Impl> impl);
   // The open table; throws once it is closed.
   const Impl& Readable() const;
+  [[noreturn]] void NotReadable() const;
   // The conversion error of a field: `refusal`, the conversion's own text, then
   // on its own line where it is ("En la tabla SOLUC («…»), fila 3, campo DIA.").
   ConversionError NotANumber(std::size_t row, std::size_t field, const std::string& refusal) const;

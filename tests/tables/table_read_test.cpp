@@ -100,6 +100,31 @@ TEST(TableReadTest, ReadingWithoutACopyAgreesWithTheText) {
   }
 }
 
+// The shortcut for a stored whole number never disagrees with the full reading:
+// every text of up to five characters made of blanks, signs, digits, a point and
+// an exponent is either left to the full reading or read as it would read it.
+TEST(TableReadTest, TheStoredWholeNumberShortcutAgreesWithThePlainDecimal) {
+  const std::string alphabet(" \0-+05.e", 9);
+  std::vector<std::string> texts{""};
+  for (std::size_t length = 1, begin = 0; length <= 5; ++length) {
+    const std::size_t end = texts.size();
+    for (std::size_t i = begin; i < end; ++i) {
+      for (const char c : alphabet) texts.push_back(texts[i] + c);
+    }
+    begin = end;
+  }
+  std::size_t taken = 0;
+  for (const std::string& text : texts) {
+    const std::optional<std::string_view> shortcut = dbf::StoredPlainWhole(text);
+    if (!shortcut) continue;
+    ++taken;
+    const std::optional<std::string> full = dbf::PlainDecimal(text);
+    ASSERT_TRUE(full.has_value()) << '"' << text << '"';
+    EXPECT_EQ(*shortcut, *full) << '"' << text << '"';
+  }
+  EXPECT_GT(taken, 100u);  // the common case does take the shortcut
+}
+
 // Every classic header variant (dBase III to V, FoxBASE, FoxPro) reads alike.
 TEST(TableReadTest, ClassicVersionBytes) {
   const uint8_t versions[] = {0x02, 0x03, 0x05, 0x30, 0x31, 0x43, 0x63, 0x83, 0x8B, 0xCB, 0xF5};
