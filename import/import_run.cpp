@@ -52,10 +52,11 @@ class TeacherRows {
   void Group() {
     const std::size_t prof = soluc_.Field(tables::soluc::PROF);
     FirstRowIndex teachers(1024);  // by PROF, the teacher's number where a row goes
-    std::vector<std::uint32_t> teacher_of(soluc_.RowCount());
+    const std::size_t row_count = soluc_.RowCount();
+    std::vector<std::uint32_t> teacher_of(row_count);
     std::vector<std::size_t> counts;
     std::string scratch;
-    for (std::size_t row = 0; row < soluc_.RowCount(); ++row) {
+    for (std::size_t row = 0; row < row_count; ++row) {
       const std::string_view key = soluc_.TextView(row, prof, scratch);
       std::size_t teacher = counts.size();
       if (const auto known = teachers.Find(key)) {
@@ -70,9 +71,9 @@ class TeacherRows {
     }
     starts_.assign(counts.size() + 1, 0);
     for (std::size_t t = 0; t < counts.size(); ++t) starts_[t + 1] = starts_[t] + counts[t];
-    rows_.resize(soluc_.RowCount());
+    rows_.resize(row_count);
     std::vector<std::size_t> next(starts_.begin(), starts_.end() - 1);
-    for (std::size_t row = 0; row < soluc_.RowCount(); ++row) rows_[next[teacher_of[row]]++] = row;
+    for (std::size_t row = 0; row < row_count; ++row) rows_[next[teacher_of[row]]++] = row;
     teachers_ = std::move(teachers);
     claimed_.assign(keys_.size(), false);
   }

@@ -1,5 +1,7 @@
 #include "import/slot_lookups.h"
 
+#include <cstring>
+
 #include "text/ansi.h"
 
 namespace tvb {
@@ -42,11 +44,13 @@ const Cause& NoGroup() {
 // the length of the first in two bytes (a dBase record is shorter than 64 KiB),
 // then both texts.
 std::string_view PairKey(std::string_view a, std::string_view b, std::string& key) {
-  const char length[2] = {static_cast<char>(a.size() & 0xFF),
-                          static_cast<char>((a.size() >> 8) & 0xFF)};
-  key.assign(length, sizeof length);
-  key += a;
-  key += b;
+  // Sized once and filled in place: the key is made for every slot and every
+  // row of ASIGT, and its room is kept from one to the next.
+  key.resize(2 + a.size() + b.size());
+  key[0] = static_cast<char>(a.size() & 0xFF);
+  key[1] = static_cast<char>((a.size() >> 8) & 0xFF);
+  std::memcpy(key.data() + 2, a.data(), a.size());
+  std::memcpy(key.data() + 2 + a.size(), b.data(), b.size());
   return key;
 }
 
@@ -128,13 +132,18 @@ std::string_view SlotLookups::GridKey(std::size_t row, std::string& key, std::st
   return key;
 }
 
-bool SlotLookups::StoredGridKey(std::size_t row, std::string& key) {
+std::optional<std::size_t> SlotLookups::StoredGridKey(std::size_t row, std::string& key) {
   const auto day = t_.soluc.StoredView(row, soluc_dia_());
   const auto hour = PlainWholeAsStored(t_.soluc, row, soluc_hora_());
-  if (!day || !hour) return false;
+  if (!day || !hour) return std::nullopt;
   key.assign(*day);
   key += *hour;
-  return true;
+  return day->size();
+}
+
+bool SlotLookups::IsSlot(std::size_t row) {
+  if (const RowKeys* ahead = KeysReadAhead(row); ahead && ahead->slot) return *ahead->slot;
+  return t_.soluc.Integer(row, soluc_dia_()) != 0;
 }
 
 SlotValues SlotLookups::Find(std::size_t row, Findings& unmatched) {
@@ -212,8 +221,14 @@ void SlotLookups::Prefetch(std::size_t row) {
   keys.task_home = tasks_.Built() ? tasks_.Prefetch(keys.subject) : kNoRow;
   keys.room_home = rooms_.Prefetch(keys.room);
   keys.group_home = groups_.Prefetch(keys.group);
-  if (StoredGridKey(row, keys.grid)) {
+  keys.slot.reset();
+  if (const auto day_length = StoredGridKey(row, keys.grid)) {
     keys.grid_home = grid_.Prefetch(keys.grid);
+    // DIA as Table::Integer reads it: a plain whole number of a number field
+    // that fits nine digits is read as it is stored, and is 0 only as "0".
+    if (!t_.soluc.IsCharacterField(soluc_dia_()) && *day_length <= 9) {
+      keys.slot = std::string_view(keys.grid).substr(0, *day_length) != "0";
+    }
   } else {
     keys.grid.clear();
   }

@@ -116,7 +116,7 @@ class SlotLookups {
   explicit SlotLookups(ImportTables& tables);
 
   // Whether row `row` of SOLUC is a slot: rows whose DIA reads 0 (empty too) are not.
-  bool IsSlot(std::size_t row) { return t_.soluc.Integer(row, soluc_dia_()) != 0; }
+  bool IsSlot(std::size_t row);
   // The six values of slot row `row` of SOLUC, valid until the next Find. Each
   // of subject, group, room and period that SOLUC names but that finds nothing
   // goes into `unmatched`, with the row's number (from 1) and the code.
@@ -140,6 +140,8 @@ class SlotLookups {
     std::string_view subject, group, room;  // views of SOLUC's character fields
     std::string pair;                       // the key of ASIGT: subject and group
     std::string grid;  // the key of DIASHORAST where DIA and HORA are plain, else empty
+    // Whether the row is a slot, where DIA was read as it is stored in a number field.
+    std::optional<bool> slot;
     // Where the searches begin in the indexes of ASIGT, ASIGNOMT (kNoRow where it
     // was not built yet), DIASHORAST (where `grid` is there), AULAT and GRUPOST.
     std::size_t pair_home = 0, task_home = kNoRow, grid_home = 0, room_home = 0, group_home = 0;
@@ -153,7 +155,8 @@ class SlotLookups {
   // The grid's key of `row`: its DIA as text and its HORA as a whole number.
   std::string_view GridKey(std::size_t row, std::string& key, std::string& scratch);
   // The same where both are stored as the key reads them, else nothing.
-  bool StoredGridKey(std::size_t row, std::string& key);
+  // Gives the length of DIA's text in the key, or nothing.
+  std::optional<std::size_t> StoredGridKey(std::size_t row, std::string& key);
 
   ImportTables& t_;
   LazyField soluc_dia_, soluc_hora_, soluc_asig_, soluc_grupo_, soluc_aula_;

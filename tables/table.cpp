@@ -179,12 +179,6 @@ std::string Table::Text(std::size_t row, std::size_t field) const {
               impl.Advice());
 }
 
-std::string_view Table::TextView(std::size_t row, std::size_t field, std::string& scratch) const {
-  if (const auto stored = StoredView(row, field)) return *stored;
-  scratch = Text(row, field);
-  return scratch;
-}
-
 std::optional<std::string_view> Table::StoredView(std::size_t row, std::size_t field) const {
   const Impl& impl = Readable();
   if (row >= impl.row_count || field >= impl.layout.fields.size()) return std::nullopt;

@@ -62,7 +62,10 @@ class Table {
   // The same text without a copy where the field is a character field: the view
   // points into the table, valid while it is open. For other fields the text is
   // made in `scratch` and the view points there.
-  std::string_view TextView(std::size_t row, std::size_t field, std::string& scratch) const;
+  std::string_view TextView(std::size_t row, std::size_t field, std::string& scratch) const {
+    if (const auto stored = StoredView(row, field)) return *stored;
+    return scratch = Text(row, field);
+  }
   // Whether `field` is a character field: one whose TextView points into the table.
   bool IsCharacterField(std::size_t field) const;
   // Starts bringing row `row` into the processor's cache, for a walk that reads
