@@ -4,7 +4,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <optional>
+#include <span>
 #include <stdexcept>
+#include <string_view>
 
 #include "text/ansi.h"
 #include "text/error.h"
@@ -57,16 +61,27 @@ void CheckDefinition(const TableDef& table, const FieldDef& field) {
   }
 }
 
-// A number as the field stores it, without padding; nullopt when it is not finite.
-std::optional<std::string> NumberText(FieldKind kind, double value) {
+// A number as the field stores it, without padding, written into `buffer`;
+// nullopt when it is not finite or too large for any field.
+std::optional<std::string_view> NumberText(FieldKind kind, double value,
+                                           std::span<char, 64> buffer) {
   if (!std::isfinite(value) || std::fabs(value) >= 1e18) return std::nullopt;
-  if (kind == FieldKind::kInteger) return std::to_string(std::llround(value));
-  char buffer[64];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, kRealDecimals);
-  std::string text(buffer, result.ptr);
+  char* const begin = buffer.data();
+  char* const end = begin + buffer.size();
+  const double whole = std::trunc(value);
+  if (kind == FieldKind::kInteger || whole == value) {
+    // A whole value, as most are (hours, sessions): its digits, and for a real
+    // field the four zero decimals that the fixed notation would give.
+    char* last = std::to_chars(begin, end, std::llround(value)).ptr;
+    if (kind != FieldKind::kInteger) last = std::copy_n(".0000", 1 + kRealDecimals, last);
+    return std::string_view(begin, static_cast<std::size_t>(last - begin));
+  }
+  const auto result = std::to_chars(begin, end, value, std::chars_format::fixed, kRealDecimals);
+  std::string_view text(begin, static_cast<std::size_t>(result.ptr - begin));
   // A tiny negative value rounds to "-0.0000", which is plain zero.
-  if (text.find_first_not_of("-0.") == std::string::npos) text.erase(0, text[0] == '-' ? 1 : 0);
+  if (text.find_first_not_of("-0.") == std::string_view::npos && text[0] == '-') {
+    text.remove_prefix(1);
+  }
   return text;
 }
 
@@ -95,13 +110,10 @@ TableBuilder::TableBuilder(const TableDef& def) : def_(def) {
   }
 }
 
-std::size_t TableBuilder::IndexOf(TableField field) const {
-  if (field.table != &def_) {
-    throw std::logic_error("field " + std::string(field.name()) + " of table " +
-                           std::string(field.table->name) + " set in table " +
-                           std::string(def_.name));
-  }
-  return field.index;
+void TableBuilder::NotThisTable(TableField field) const {
+  throw std::logic_error("field " + std::string(field.name()) + " of table " +
+                         std::string(field.table->name) + " set in table " +
+                         std::string(def_.name));
 }
 
 void TableBuilder::Append() { records_.append(record_length_, ' '); }
@@ -119,20 +131,23 @@ std::span<char> TableBuilder::LastRowField(std::size_t field, bool number) {
 void TableBuilder::Set(std::size_t field, std::string_view ansi) {
   const std::span<char> bytes = LastRowField(field, false);
   const std::size_t kept = std::min(ansi.size(), bytes.size());
-  std::copy_n(ansi.begin(), kept, bytes.begin());
-  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(kept), bytes.end(), ' ');
+  if (kept > 0) std::memcpy(bytes.data(), ansi.data(), kept);
+  std::memset(bytes.data() + kept, ' ', bytes.size() - kept);
 }
 
 void TableBuilder::SetNumber(std::size_t field, double value) {
   const std::span<char> bytes = LastRowField(field, true);
-  const std::optional<std::string> text = NumberText(def_.fields[field].kind, value);
+  char buffer[64];
+  const std::optional<std::string_view> text =
+      NumberText(def_.fields[field].kind, value, std::span<char, 64>(buffer));
   if (!text || text->size() > bytes.size()) {
     throw RecordValueError("El valor " + ShortestText(value) + " no cabe en el campo " +
                                fields_[field].name + " de la tabla " + std::string(def_.name) + ".",
                            "Corrija ese registro en Brivo y vuelva a exportar.");
   }
-  std::fill(bytes.begin(), bytes.end(), ' ');
-  std::copy(text->begin(), text->end(), bytes.end() - static_cast<std::ptrdiff_t>(text->size()));
+  const std::size_t padding = bytes.size() - text->size();
+  std::memset(bytes.data(), ' ', padding);
+  std::memcpy(bytes.data() + padding, text->data(), text->size());
 }
 
 std::size_t TableBuilder::RowCount() const { return records_.size() / record_length_; }

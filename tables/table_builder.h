@@ -56,7 +56,12 @@ class TableBuilder {
   static constexpr std::string_view kFileEnd{"\x1A", 1};
 
  private:
-  std::size_t IndexOf(TableField field) const;
+  std::size_t IndexOf(TableField field) const {
+    if (field.table != &def_) [[unlikely]]
+      NotThisTable(field);
+    return field.index;
+  }
+  [[noreturn]] void NotThisTable(TableField field) const;
   // The bytes of `field` in the last row, checked to be a number field or not.
   std::span<char> LastRowField(std::size_t field, bool number);
   std::size_t HeaderLength() const;

@@ -148,6 +148,36 @@ TEST(TableBuilderTest, NumbersReadBackAsPlainDecimal) {
   EXPECT_EQ(table.Integer(8, kDni), std::numeric_limits<int32_t>::min());
 }
 
+TEST(TableBuilderTest, ARealIsStoredRightAlignedWithFourDecimals) {
+  // Whole values take a shorter path than fractions; both must store what the
+  // fixed notation with four decimals gives.
+  struct Case {
+    double value;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {3, "3.0000"},
+      {-3, "-3.0000"},
+      {0, "0.0000"},
+      {-0.0, "0.0000"},
+      {-0.00001, "0.0000"},
+      {1.5, "1.5000"},
+      {-2.25, "-2.2500"},
+      {1e14, "100000000000000.0000"},
+      {123456789.0, "123456789.0000"},
+      {2.00004, "2.0000"},
+      {-1e-300, "0.0000"},
+  };
+  for (const Case& c : cases) {
+    TableBuilder built(kSample);
+    built.Append();
+    built.SetNumber(kHoras, c.value);
+    const std::string_view text = c.stored;
+    const std::string field = std::string(20 - text.size(), ' ') + std::string(text);
+    EXPECT_NE(built.Records().find(field), std::string_view::npos) << c.value;
+  }
+}
+
 TEST(TableBuilderTest, ANumberThatDoesNotFitIsAnError) {
   const double values[] = {1e11, -1e10, std::nan(""), std::numeric_limits<double>::infinity()};
   for (const double value : values) {
