@@ -1,0 +1,299 @@
+#include "import/timetable_page.h"
+
+#include <array>
+#include <string_view>
+#include <unordered_map>
+
+namespace tvb {
+namespace {
+
+// The page's style, in one block a school can edit: screen and print.
+constexpr std::string_view kStyle = R"(
+body { font-family: "Liberation Sans", Arial, sans-serif; margin: 1.5em; color: #1a1a1a; }
+h1 { font-size: 1.5em; margin-bottom: 0.2em; }
+h2 { font-size: 1.2em; margin: 0.2em 0 0.5em; }
+nav ul { columns: 3; list-style: none; padding: 0; }
+nav a, .avisos a { color: #0b4f8a; }
+.avisos li { margin-bottom: 0.3em; }
+table.rejilla { border-collapse: collapse; width: 100%; table-layout: fixed; }
+.rejilla th, .rejilla td { border: 1px solid #777; padding: 0.25em; vertical-align: top; font-size: 0.85em; }
+.rejilla thead th { background: #dde6ef; }
+.rejilla tbody th { background: #eef2f6; width: 8em; text-align: left; }
+.rejilla th small { font-weight: normal; color: #444; }
+td.libre { background: #f4f4f4; color: #999; text-align: center; }
+.clase + .clase { border-top: 1px dashed #999; margin-top: 0.2em; padding-top: 0.2em; }
+.clase b { display: block; }
+td.choque { background: #fde2e0; }
+.marca { font-weight: bold; color: #a0241b; display: block; }
+.cambiada { outline: 2px solid #c77c00; outline-offset: -2px; }
+.volver { font-size: 0.85em; }
+@page { size: A4 landscape; margin: 10mm; }
+@media print {
+  body { margin: 0; }
+  .horario { break-before: page; page-break-before: always; break-inside: avoid; }
+  .volver { display: none; }
+}
+)";
+
+enum Kind : std::size_t { kTeacher, kGroup, kRoom };
+
+struct KindWords {
+  std::string_view plural, singular, anchor, empty;
+};
+constexpr std::array<KindWords, 3> kWords{{
+    {"Profesores", "Profesor", "profesor", "No hay profesores."},
+    {"Grupos", "Grupo", "grupo", "No hay grupos."},
+    {"Aulas", "Aula", "aula", "No hay aulas."},
+}};
+
+const std::string& CodeOf(const PageSlot& slot, Kind kind) {
+  switch (kind) {
+    case kTeacher:
+      return slot.teacher;
+    case kGroup:
+      return slot.group;
+    case kRoom:
+      break;
+  }
+  return slot.room;
+}
+
+// The timetables of one kind: every entity the tables list, then any code the
+// slots name that they do not, each with its slots in the solved timetable's order.
+struct Timetables {
+  std::vector<PageEntity> entities;
+  std::unordered_map<std::string, std::size_t> position;
+  std::vector<std::vector<std::size_t>> slots;
+
+  Timetables(const std::vector<PageEntity>& listed, const std::vector<PageSlot>& all, Kind kind)
+      : entities(listed) {
+    for (std::size_t i = 0; i < entities.size(); ++i) position.emplace(entities[i].code, i);
+    for (std::size_t s = 0; s < all.size(); ++s) {
+      const std::string& code = CodeOf(all[s], kind);
+      if (code.empty()) continue;
+      const auto [at, added] = position.emplace(code, entities.size());
+      if (added) entities.push_back({code, ""});
+      if (slots.size() < entities.size()) slots.resize(entities.size());
+      slots[at->second].push_back(s);
+    }
+    slots.resize(entities.size());
+  }
+};
+
+std::string Anchor(Kind kind, std::size_t index) {
+  return std::string(kWords[kind].anchor) + "-" + std::to_string(index + 1);
+}
+
+std::string Shown(const PageEntity& entity) {
+  if (entity.name.empty() || entity.name == entity.code) return HtmlText(entity.code);
+  return HtmlText(entity.name) + " (" + HtmlText(entity.code) + ")";
+}
+
+class PageWriter {
+ public:
+  explicit PageWriter(const TimetablePageData& data)
+      : data_(data),
+        kinds_{Timetables(data.teachers, data.slots, kTeacher),
+               Timetables(data.groups, data.slots, kGroup),
+               Timetables(data.rooms, data.slots, kRoom)} {
+    for (const PageEntity& subject : data.subjects)
+      subject_names_.emplace(subject.code, subject.name);
+    cells_.resize(data.days.size() * data.periods.size());
+  }
+
+  std::string Write() {
+    out_ +=
+        "<!DOCTYPE html>\n<html lang=\"es\">\n<head>\n<meta charset=\"utf-8\">\n<title>Horarios";
+    if (!data_.title.empty()) out_ += " · " + HtmlText(data_.title);
+    out_ += "</title>\n<style>";
+    out_ += kStyle;
+    out_ += "</style>\n</head>\n<body>\n<header id=\"indice\">\n<h1>Horarios";
+    if (!data_.title.empty()) out_ += " · " + HtmlText(data_.title);
+    out_ += "</h1>\n";
+    Findings();
+    Index();
+    out_ += "</header>\n";
+    for (std::size_t kind = 0; kind < kinds_.size(); ++kind) {
+      for (std::size_t i = 0; i < kinds_[kind].entities.size(); ++i) {
+        Timetable(static_cast<Kind>(kind), i);
+      }
+    }
+    out_ += "</body>\n</html>\n";
+    return std::move(out_);
+  }
+
+ private:
+  void Findings() {
+    out_ += "<section class=\"avisos\">\n<h2>Comprobación del horario</h2>\n";
+    if (data_.findings.empty()) {
+      out_ += "<p>La comprobación no ha encontrado nada que revisar.</p>\n";
+    } else {
+      out_ += "<ul>\n";
+      for (const PageFinding& finding : data_.findings) {
+        out_ += "<li>" + HtmlText(finding.text);
+        Links(kTeacher, finding.teachers);
+        Links(kGroup, finding.groups);
+        Links(kRoom, finding.rooms);
+        out_ += "</li>\n";
+      }
+      out_ += "</ul>\n";
+    }
+    if (data_.compared) {
+      out_ +=
+          "<p>Las clases con un borde naranja y «✱ cambiada» son nuevas o han cambiado de "
+          "día, hora o aula desde la importación anterior.</p>\n";
+    }
+    out_ += "</section>\n";
+  }
+
+  void Links(Kind kind, const std::vector<std::string>& codes) {
+    for (const std::string& code : codes) {
+      const auto at = kinds_[kind].position.find(code);
+      if (at == kinds_[kind].position.end()) continue;
+      out_ += " <a href=\"#" + Anchor(kind, at->second) + "\">" + HtmlText(code) + "</a>";
+    }
+  }
+
+  void Index() {
+    out_ += "<nav>\n";
+    for (std::size_t kind = 0; kind < kinds_.size(); ++kind) {
+      const Timetables& table = kinds_[kind];
+      out_ += "<h2>" + std::string(kWords[kind].plural) + "</h2>\n";
+      if (table.entities.empty()) {
+        out_ += "<p>" + std::string(kWords[kind].empty) + "</p>\n";
+        continue;
+      }
+      out_ += "<ul>\n";
+      for (std::size_t i = 0; i < table.entities.size(); ++i) {
+        out_ += "<li><a href=\"#" + Anchor(static_cast<Kind>(kind), i) + "\">" +
+                Shown(table.entities[i]) + "</a></li>\n";
+      }
+      out_ += "</ul>\n";
+    }
+    out_ += "</nav>\n";
+  }
+
+  void Timetable(Kind kind, std::size_t index) {
+    const Timetables& table = kinds_[kind];
+    for (auto& cell : cells_) cell.clear();
+    for (const std::size_t s : table.slots[index]) {
+      const PageSlot& slot = data_.slots[s];
+      if (slot.day < data_.days.size() && slot.period < data_.periods.size()) {
+        cells_[slot.period * data_.days.size() + slot.day].push_back(s);
+      }
+    }
+    out_ += "<section class=\"horario\" id=\"" + Anchor(kind, index) + "\">\n<h2>" +
+            std::string(kWords[kind].singular) + ": " + Shown(table.entities[index]) +
+            "</h2>\n<table class=\"rejilla\">\n<thead><tr><th>Hora</th>";
+    for (const std::string& day : data_.days) out_ += "<th>" + HtmlText(day) + "</th>";
+    out_ += "</tr></thead>\n<tbody>\n";
+    for (std::size_t p = 0; p < data_.periods.size(); ++p) {
+      const PagePeriod& period = data_.periods[p];
+      out_ += "<tr><th>" + HtmlText(period.name);
+      if (!period.from.empty() || !period.to.empty()) {
+        out_ += "<br><small>" + HtmlText(period.from) + "–" + HtmlText(period.to) + "</small>";
+      }
+      out_ += "</th>";
+      for (std::size_t d = 0; d < data_.days.size(); ++d) {
+        Cell(kind, cells_[p * data_.days.size() + d]);
+      }
+      out_ += "</tr>\n";
+    }
+    out_ +=
+        "</tbody>\n</table>\n<p class=\"volver\"><a href=\"#indice\">Volver al índice</a></p>\n"
+        "</section>\n";
+  }
+
+  // Two slots in one cell are a clash, unless they are one class given to
+  // several groups or in several rooms: the same subject with the same teacher.
+  bool IsClash(const std::vector<std::size_t>& cell) const {
+    for (const std::size_t s : cell) {
+      const PageSlot& first = data_.slots[cell.front()];
+      const PageSlot& slot = data_.slots[s];
+      if (slot.subject != first.subject || slot.teacher != first.teacher) return true;
+    }
+    return false;
+  }
+
+  void Cell(Kind kind, const std::vector<std::size_t>& cell) {
+    if (cell.empty()) {
+      out_ += "<td class=\"libre\">—</td>";
+      return;
+    }
+    const bool clash = IsClash(cell);
+    out_ += clash ? "<td class=\"choque\"><span class=\"marca\">Choque</span>" : "<td>";
+    for (const std::size_t s : cell) Class(kind, data_.slots[s]);
+    out_ += "</td>";
+  }
+
+  void Class(Kind kind, const PageSlot& slot) {
+    out_ +=
+        slot.changed && data_.compared ? "<div class=\"clase cambiada\">" : "<div class=\"clase\">";
+    const auto name = subject_names_.find(slot.subject);
+    const std::string& subject =
+        name != subject_names_.end() && !name->second.empty() ? name->second : slot.subject;
+    out_ += "<b>" + HtmlText(subject) + "</b>";
+    std::string details;
+    const auto add = [&](std::string_view label, const std::string& code) {
+      if (code.empty()) return;
+      if (!details.empty()) details += " · ";
+      details += std::string(label) + HtmlText(code);
+    };
+    if (kind != kGroup) add("", slot.group);
+    if (kind != kRoom) add("aula ", slot.room);
+    if (kind != kTeacher) add("prof. ", slot.teacher);
+    out_ += details;
+    if (slot.changed && data_.compared) out_ += "<span class=\"marca\">✱ cambiada</span>";
+    out_ += "</div>";
+  }
+
+  const TimetablePageData& data_;
+  std::array<Timetables, 3> kinds_;
+  std::unordered_map<std::string, std::string> subject_names_;
+  std::vector<std::vector<std::size_t>> cells_;  // one timetable's slots, period by day
+  std::string out_;
+};
+
+}  // namespace
+
+std::string HtmlText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') || c == 0x7F) {
+          out += "\xEF\xBF\xBD";  // U+FFFD
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out;
+}
+
+std::string DayName(long number) {
+  static constexpr std::array<std::string_view, 7> kDays{"Lunes",   "Martes", "Miércoles", "Jueves",
+                                                         "Viernes", "Sábado", "Domingo"};
+  if (number >= 1 && number <= 7) return std::string(kDays[static_cast<std::size_t>(number - 1)]);
+  return "Día " + std::to_string(number);
+}
+
+std::string TimetablePage(const TimetablePageData& data) { return PageWriter(data).Write(); }
+
+}  // namespace tvb
