@@ -131,9 +131,7 @@ class PageWriter {
       out_ += "<ul>\n";
       for (const PageFinding& finding : data_.findings) {
         out_ += "<li>" + HtmlText(finding.text);
-        Links(kTeacher, finding.teachers);
-        Links(kGroup, finding.groups);
-        Links(kRoom, finding.rooms);
+        for (const std::string& code : finding.codes) Links(code);
         out_ += "</li>\n";
       }
       out_ += "</ul>\n";
@@ -146,12 +144,16 @@ class PageWriter {
     out_ += "</section>\n";
   }
 
-  void Links(Kind kind, const std::vector<std::string>& codes) {
-    for (const std::string& code : codes) {
+  void Links(const std::string& code) {
+    bool linked = false;
+    for (std::size_t kind = 0; kind < kinds_.size(); ++kind) {
       const auto at = kinds_[kind].position.find(code);
       if (at == kinds_[kind].position.end()) continue;
-      out_ += " <a href=\"#" + Anchor(kind, at->second) + "\">" + HtmlText(code) + "</a>";
+      out_ += " <a href=\"#" + Anchor(static_cast<Kind>(kind), at->second) + "\">" +
+              std::string(kWords[kind].singular) + " " + HtmlText(code) + "</a>";
+      linked = true;
     }
+    if (!linked) out_ += " " + HtmlText(code);
   }
 
   void Index() {

@@ -35,11 +35,12 @@ struct PageSlot {
   bool changed = false;  // added or moved since the last import
 };
 
-// What the page shows at the top: a finding of the checks, with the teachers,
-// groups and rooms it concerns (by code), which become links to their timetables.
+// What the page shows at the top: a finding of the checks, with the codes it
+// concerns; each becomes a link to every timetable (of a teacher, a group or a
+// room) of that code.
 struct PageFinding {
   std::string text;
-  std::vector<std::string> teachers, groups, rooms;
+  std::vector<std::string> codes;
 };
 
 struct TimetablePageData {

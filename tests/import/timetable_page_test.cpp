@@ -123,7 +123,7 @@ TEST(TimetablePageTest, HostileCodesAndNamesPrintAsThemselves) {
   data.teachers = {{"<b>", "\"Ana\" & 'Luis' </section>"}};
   data.subjects = {{"&amp", "<!-- x -->"}};
   data.slots = {{0, 0, "<b>", "G\x01", "</td>", "&amp"}};
-  data.findings = {{"Choque de <b> & otro", {"<b>"}, {}, {}}};
+  data.findings = {{"Choque de <b> & otro", {"<b>"}}};
   const std::string page = TimetablePage(data);
 
   EXPECT_EQ(CountOf(page, "<script"), 0u);
@@ -137,8 +137,9 @@ TEST(TimetablePageTest, HostileCodesAndNamesPrintAsThemselves) {
   EXPECT_NE(page.find("<b>&lt;!-- x --&gt;</b>"), std::string::npos);
   EXPECT_NE(page.find("G\xEF\xBF\xBD"), std::string::npos);  // a control character
   EXPECT_NE(page.find("aula &lt;/td&gt;"), std::string::npos);
-  EXPECT_NE(page.find("Choque de &lt;b&gt; &amp; otro <a href=\"#profesor-1\">&lt;b&gt;</a>"),
-            std::string::npos);
+  EXPECT_NE(
+      page.find("Choque de &lt;b&gt; &amp; otro <a href=\"#profesor-1\">Profesor &lt;b&gt;</a>"),
+      std::string::npos);
 }
 
 TEST(TimetablePageTest, ChangesAreMarkedOnlyWhenThereWasAnEarlierResult) {
