@@ -5,6 +5,7 @@
 #include "files/path_text.h"
 #include "import/dry_run_file_system.h"
 #include "import/first_row_index.h"
+#include "import/placed_slot_reader.h"
 #include "import/result_document.h"
 #include "import/slot_lookups.h"
 #include "tables/table_directory.h"

@@ -1,7 +1,5 @@
 #include "import/placed_slots.h"
 
-#include "tables/table_set.h"
-
 namespace tvb {
 
 PlacedTimetable::PlacedTimetable() : codes_(256) { Intern(""); }
@@ -28,20 +26,6 @@ void PlacedTimetable::AddSlot(std::size_t row, std::string_view day, std::int32_
                               std::string_view room) {
   slots_.push_back({teachers_.size() - 1, row, Intern(day), period, Intern(subject), Intern(group),
                     Intern(room)});
-}
-
-PlacedSlotReader::PlacedSlotReader(const Table& soluc)
-    : soluc_(soluc),
-      dia_(soluc, tables::soluc::DIA),
-      hora_(soluc, tables::soluc::HORA),
-      asig_(soluc, tables::soluc::ASIG),
-      grupo_(soluc, tables::soluc::CODGRUPO),
-      aula_(soluc, tables::soluc::AULA) {}
-
-void PlacedSlotReader::Read(std::size_t row, PlacedTimetable& into) {
-  into.AddSlot(row, dia_.View(row, scratch_[0]), soluc_.Integer(row, hora_()),
-               asig_.View(row, scratch_[1]), grupo_.View(row, scratch_[2]),
-               aula_.View(row, scratch_[3]));
 }
 
 }  // namespace tvb
