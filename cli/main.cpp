@@ -3,7 +3,7 @@
 //
 //   transvb exportar ARCHIVO.xml [--tablas DIR] [--informe ARCHIVO]
 //   transvb importar ARCHIVO.xml [--tablas DIR] [--informe ARCHIVO]
-//   transvb comprobar ARCHIVO.xml [--tablas DIR] [--informe ARCHIVO]
+//   transvb comprobar ARCHIVO.xml [--importar] [--tablas DIR] [--informe ARCHIVO]
 //   transvb deshacer [--tablas DIR] [--informe ARCHIVO]
 //
 // The run's report goes to standard output, errors to standard error.
@@ -35,14 +35,18 @@ constexpr int kBadUsage = 2;
 constexpr const char* kUsage =
     "Uso: transvb exportar ARCHIVO.xml [--tablas DIR] [--informe ARCHIVO]\n"
     "     transvb importar ARCHIVO.xml [--tablas DIR] [--informe ARCHIVO]\n"
-    "     transvb comprobar ARCHIVO.xml [--tablas DIR] [--informe ARCHIVO]\n"
+    "     transvb comprobar ARCHIVO.xml [--importar] [--tablas DIR] [--informe ARCHIVO]\n"
     "     transvb deshacer [--tablas DIR] [--informe ARCHIVO]\n"
     "\n"
     "exportar   convierte el documento de Brivo en las tablas de Vestrano\n"
     "importar   convierte el horario resuelto (SOLUC) en el documento de resultado,\n"
     "           que se guarda junto al documento como ResultadoTovira<nombre>\n"
     "comprobar  hace la exportación sin escribir nada: muestra lo que haría, o el\n"
-    "           error que la pararía (estado 0 si exportaría, 1 si no)\n"
+    "           error que la pararía (estado 0 si exportaría, 1 si no); con --importar,\n"
+    "           lo mismo con la importación: muestra su informe con la comprobación del\n"
+    "           horario (profesores, aulas o grupos con dos clases a la vez, sesiones\n"
+    "           fuera de la rejilla, horas de cada materia y grupo, profesores sin\n"
+    "           sesiones) y no escribe ni el resultado ni nada más\n"
     "deshacer   vuelve a poner las tablas que reemplazó la última exportación (o el\n"
     "           último deshacer); guarda las que quita, así que repetirlo vuelve atrás\n"
     "\n"
@@ -57,6 +61,7 @@ struct Command {
   tvb::Path document;
   std::optional<tvb::Path> tables;
   std::optional<tvb::Path> report_file;
+  bool import = false;  // comprobar --importar: the import as a dry run
 };
 
 int BadUsage(const std::string& why) {
@@ -86,6 +91,9 @@ Report RunCommand(const Command& command, const tvb::Path& tables) {
   }
   if (command.mode == "importar") {
     return ReportOf(tvb::ImportarDocumento(fs, command.document, tables), tvb::DescribeImport);
+  }
+  if (command.import) {
+    return ReportOf(tvb::ComprobarImportacion(fs, command.document, tables), tvb::DescribeImport);
   }
   const bool dry = command.mode == "comprobar";
   return ReportOf(dry ? tvb::ComprobarDocumento(fs, command.document, tables)
@@ -139,8 +147,9 @@ int Run(const Command& command) {
   } catch (const std::exception& e) {
     return Failed(command, tables, tvb::InternalErrorMessage(e.what(), tvb::ShowPath(tables)));
   }
-  const std::string ending =
-      command.mode == "comprobar" ? "La exportación se puede hacer\n" : "Proceso finalizado\n";
+  const std::string ending = command.mode != "comprobar" ? "Proceso finalizado\n"
+                             : command.import            ? "La importación se puede hacer\n"
+                                                         : "La exportación se puede hacer\n";
   std::cout << report.summary << ending;
   std::string outcome = "Proceso finalizado";
   if (report.warnings > 0) {
@@ -179,6 +188,8 @@ int Main(const std::vector<std::string>& args) {
       if (i + 1 == args.size()) return BadUsage("falta la carpeta o el archivo tras " + args[i]);
       auto& target = args[i] == "--tablas" ? command.tables : command.report_file;
       target = tvb::PathFromUtf8(args[++i]);
+    } else if (args[i] == "--importar") {
+      command.import = true;
     } else if (args[i].starts_with("--")) {
       return BadUsage("opción desconocida " + args[i]);
     } else {
@@ -187,6 +198,9 @@ int Main(const std::vector<std::string>& args) {
   }
   if (positional.empty()) return BadUsage("se esperan un modo y un archivo");
   command.mode = tvb::AsciiLower(positional[0]);
+  if (command.import && command.mode != "comprobar") {
+    return BadUsage("--importar solo va con comprobar");
+  }
   if (command.mode == "deshacer") {
     if (positional.size() != 1) return BadUsage("deshacer no lleva archivo");
     return Run(command);

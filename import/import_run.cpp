@@ -3,11 +3,14 @@
 #include <span>
 
 #include "files/path_text.h"
+#include "import/dry_run_file_system.h"
 #include "import/first_row_index.h"
+#include "import/placed_slot_reader.h"
 #include "import/result_document.h"
 #include "import/slot_lookups.h"
 #include "tables/table_directory.h"
 #include "tables/table_set.h"
+#include "tables/table_set_journal.h"
 #include "tables/table_set_writer.h"
 #include "text/ansi.h"
 #include "text/error.h"
@@ -119,10 +122,12 @@ void WriteTimetable(ImportTables& t, ResultDocument& result, ImportReport& repor
       post_date(t.proft, tables::proft::F_TOMAPOS), abbreviation(t.proft, tables::proft::ABREV);
   TeacherRows teacher_rows(t.soluc);
   SlotLookups lookups(t);
+  PlacedSlotReader placed(t.soluc);
   for (std::size_t teacher = 0; teacher < t.proft.RowCount(); ++teacher) {
     result.BeginTeacher(++report.teachers, employee.Text(teacher), post_date.Text(teacher));
     std::size_t slot = 0;
     const std::string teacher_code = abbreviation.Text(teacher);
+    report.placed.AddTeacher(teacher_code);
     const std::span<const std::size_t> rows = teacher_rows.Of(teacher_code);
     for (std::size_t i = 0; i < rows.size(); ++i) {
       // A teacher's rows lie anywhere in the table, and so do their entries in the
@@ -136,30 +141,50 @@ void WriteTimetable(ImportTables& t, ResultDocument& result, ImportReport& repor
         continue;
       }
       result.Slot(++slot, lookups.Find(rows[i], report.unmatched));
+      placed.Read(rows[i], report.placed);
     }
     report.slots += slot;
     report.per_teacher.push_back({AnsiToUtf8(teacher_code), slot});
     result.EndTeacher();
   }
   ReportUnclaimedRows(teacher_rows, report.left_out);
+  report.checks = CheckTimetable(report.placed, t.diashorast, t.asigt);
 }
 
-// The run; ImportarDocumento tells what an error left as it was.
-ImportReport Import(FileSystem& fs, const Path& document, const Path& tables) {
+// A dry run repairs nothing, so it cannot read tables that an export killed half
+// way left mixed: it stops, as it cannot tell what the import would read.
+void RefusePendingReplacement(FileSystem& fs, const Path& tables) {
+  if (!FindIgnoringCase(fs, tables, kJournalName)) return;
+  throw Error("Las tablas de " + ShowPath(tables) +
+                  " están a medio reemplazar por una exportación que no terminó.",
+              "La comprobación no cambia nada y no puede repararlas: importe de verdad (lo que "
+              "las repara primero) o exporte de nuevo.");
+}
+
+// The run; ImportarDocumento tells what an error left as it was. A dry run
+// (`write` false) makes the result document whole, to nowhere, and puts nothing
+// in place.
+ImportReport Import(FileSystem& fs, const Path& document, const Path& tables, bool write) {
   if (!fs.Exists(document)) throw MissingFileError();
   if (!fs.IsDirectory(tables)) throw NoTableDirectory(tables);
   // An export killed while it put its tables in place must not be read half done.
-  RepairTableDirectory(fs, tables);
+  if (write) {
+    RepairTableDirectory(fs, tables);
+  } else {
+    RefusePendingReplacement(fs, tables);
+  }
   ImportTables t = ImportTables::Open(fs, tables);
 
   ImportReport report;
   report.result = ResultPathFor(document);
+  report.written = write;
   // The chosen document is read whole, then copied up to where the new SALIDAS
   // goes; the rest of it follows at Commit().
-  ResultDocument result(fs, document, report.result);
+  DryRunFileSystem nowhere(fs);
+  ResultDocument result(write ? fs : nowhere, document, report.result);
   WriteTimetable(t, result, report);
   t.Close();
-  result.Commit();
+  if (write) result.Commit();
   return report;
 }
 
@@ -170,12 +195,19 @@ Path ResultPathFor(const Path& document) {
 }
 
 ImportReport ImportarDocumento(FileSystem& fs, const Path& document, const Path& tables) {
-  return WithOutcome(kNoResultWritten, [&] { return Import(fs, document, tables); });
+  return WithOutcome(kNoResultWritten, [&] { return Import(fs, document, tables, true); });
+}
+
+ImportReport ComprobarImportacion(FileSystem& fs, const Path& document, const Path& tables) {
+  return WithOutcome(kNoResultWritten, [&] { return Import(fs, document, tables, false); });
 }
 
 std::string DescribeImport(const ImportReport& report, Detail detail) {
   constexpr std::size_t kSummaryTeachers = 10;
-  std::string text = "Resultado: " + ShowPath(report.result) + "\n";
+  std::string text = (report.written ? "Resultado: "
+                                     : "Comprobación: nada se ha escrito. Resultado que se "
+                                       "escribiría: ") +
+                     ShowPath(report.result) + "\n";
   text += CountOf(report.slots, "sesión escrita", "sesiones escritas") + " para " +
           CountOf(report.teachers, "profesor", "profesores") + "\n";
   std::size_t shown = 0;
@@ -198,11 +230,12 @@ std::string DescribeImport(const ImportReport& report, Detail detail) {
             " en Vestrano, y que el horario se resolvió con las tablas de la última "
             "exportación.\n";
   }
+  text += DescribeChecks(report.checks);
   return text;
 }
 
 std::size_t WarningCount(const ImportReport& report) {
-  return TotalCount(report.left_out) + TotalCount(report.unmatched);
+  return TotalCount(report.left_out) + TotalCount(report.unmatched) + WarningCount(report.checks);
 }
 
 }  // namespace tvb

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "files/file_system.h"
+#include "import/placed_slots.h"
+#include "import/timetable_checks.h"
 #include "text/findings.h"
 
 namespace tvb {
@@ -24,8 +26,11 @@ struct ImportReport {
   std::size_t slots = 0;                  // slot lists written, all teachers together
   std::vector<TeacherSlots> per_teacher;  // in the order of PROFT
   Findings left_out;                      // rows of SOLUC that reached no slot, by cause
-  Findings unmatched;  // slots written with a value that SOLUC names but that found nothing
-  Path result;         // the result file
+  Findings unmatched;      // slots written with a value that SOLUC names but that found nothing
+  Path result;             // the result file
+  bool written = true;     // false for a dry run, which writes nothing
+  PlacedTimetable placed;  // the slots written, for the checks and what shows them
+  TimetableChecks checks;  // what the checks of the timetable found
 };
 
 // The result file for a chosen document: D:\datos\horario.xml gives
@@ -39,13 +44,19 @@ Path ResultPathFor(const Path& document);
 // Error for every other failure.
 ImportReport ImportarDocumento(FileSystem& fs, const Path& document, const Path& tables);
 
+// The import as a dry run: the same reading, checks and errors, with the result
+// document made to nowhere. It writes nothing, repairs nothing, and refuses
+// tables that an export killed half way left mixed.
+ImportReport ComprobarImportacion(FileSystem& fs, const Path& document, const Path& tables);
+
 // The report as text for the user: the result file, the slots in all and per
-// teacher (the first few in the summary, every one in full), and what did not
-// reach the result or found nothing.
+// teacher (the first few in the summary, every one in full), what did not
+// reach the result or found nothing, and what the checks of the timetable found.
 std::string DescribeImport(const ImportReport& report, Detail detail);
 
 // The warnings of a run, as the window counts them: every row of SOLUC that
-// reached no slot and every slot written with a value that found nothing.
+// reached no slot, every slot written with a value that found nothing, and
+// everything the checks of the timetable found.
 std::size_t WarningCount(const ImportReport& report);
 
 }  // namespace tvb

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tables/table_builder.h"
 #include "tables/table_directory.h"
+#include "tables/table_set.h"
 #include "tests/support/directory_snapshot.h"
 #include "tests/support/school_document.h"
 #include "tests/support/temp_dir.h"
@@ -136,6 +138,61 @@ TEST_F(TransvbTest, CheckingADocumentChangesNothing) {
   EXPECT_EQ(TablesOf(tables), before);
 }
 
+// comprobar --importar: the import's report with the checks of the timetable,
+// or its error, and nothing written but the report file asked for.
+TEST_F(TransvbTest, CheckingAnImportChangesNothing) {
+  const auto tables = dir_ / "VTEMP";
+  std::filesystem::create_directory(tables);
+  const std::string doc = Document();
+  ASSERT_EQ(Run("exportar " + doc + " --tablas " + tables.string()).status, 0);
+  // The teacher AIB in two rooms at once.
+  TableBuilder soluc(tables::kSoluc);
+  for (const char* room : {"R1", "R2"}) {
+    soluc.Append();
+    soluc.Set(tables::soluc::PROF, "AIB");
+    soluc.SetNumber(tables::soluc::DIA, 1);
+    soluc.SetNumber(tables::soluc::HORA, 1);
+    soluc.Set(tables::soluc::ASIG, "MATE");
+    soluc.Set(tables::soluc::CODGRUPO, "1A");
+    soluc.Set(tables::soluc::AULA, room);
+  }
+  testing::WriteFile(tables / "SOLUC.DBF", soluc.FileBytes(Today()));
+  // Everything in the folder of the document and the tables but what the test
+  // itself writes.
+  const auto everything = [&] {
+    testing::Snapshot files = testing::TakeSnapshot(dir_.path());
+    for (const char* own : {"out.txt", "err.txt", "informe.txt"}) files.erase(own);
+    return files;
+  };
+  const testing::Snapshot before = everything();
+
+  const auto report = dir_ / "informe.txt";
+  const Outcome ok = Run("comprobar " + doc + " --importar --tablas " + tables.string() +
+                         " --informe " + report.string());
+  EXPECT_EQ(ok.status, 0) << ok.err;
+  EXPECT_NE(ok.out.find("nada se ha escrito"), std::string::npos) << ok.out;
+  EXPECT_NE(ok.out.find("AVISO: profesores con dos clases distintas el mismo día a la misma "
+                        "hora: 1 sesión a la vez que otra del mismo profesor (fila de SOLUC 2)"),
+            std::string::npos)
+      << ok.out;
+  EXPECT_TRUE(ok.out.ends_with("La importación se puede hacer\nInforme completo en «" +
+                               report.string() + "»\n"))
+      << ok.out;
+  EXPECT_NE(testing::ReadFile(report).find("profesores con dos clases distintas"),
+            std::string::npos);
+  EXPECT_EQ(everything(), before);
+
+  std::filesystem::remove(tables / "SOLUC.DBF");
+  const testing::Snapshot without = everything();
+  const Outcome check = Run("comprobar " + doc + " --importar --tablas " + tables.string());
+  EXPECT_EQ(check.status, 1);
+  EXPECT_EQ(check.out, "");
+  EXPECT_EQ(everything(), without);
+  const Outcome run = Run("importar " + doc + " --tablas " + tables.string());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(check.err, run.err);
+}
+
 TEST_F(TransvbTest, TheReportFileHoldsTheWholeReport) {
   std::filesystem::create_directory(dir_ / "VTEMP");
   testing::SchoolDocument school;
@@ -192,7 +249,8 @@ TEST_F(TransvbTest, EveryRunButADryOneIsRecorded) {
 TEST_F(TransvbTest, BadUsageGivesStatusTwoAndTheUsage) {
   for (const std::string args :
        {"", "exportar", "copiar a.xml", "exportar a.xml b.xml", "exportar a.xml --tablas",
-        "exportar a.xml --otra", "deshacer a.xml"}) {
+        "exportar a.xml --otra", "deshacer a.xml", "importar a.xml --importar",
+        "deshacer --importar"}) {
     const Outcome o = Run(args);
     EXPECT_EQ(o.status, 2) << args;
     EXPECT_NE(o.err.find("Uso: transvb exportar"), std::string::npos) << args;
