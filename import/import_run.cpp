@@ -5,6 +5,7 @@
 #include "files/path_text.h"
 #include "import/dry_run_file_system.h"
 #include "import/first_row_index.h"
+#include "import/page_from_tables.h"
 #include "import/placed_slot_reader.h"
 #include "import/result_document.h"
 #include "import/slot_lookups.h"
@@ -151,6 +152,18 @@ void WriteTimetable(ImportTables& t, ResultDocument& result, ImportReport& repor
   report.checks = CheckTimetable(report.placed, t.diashorast, t.asigt);
 }
 
+// The timetables page beside the result. The result is written by now: a page
+// that cannot be written is a warning, and the import has still succeeded.
+void WritePage(FileSystem& fs, const std::string& page, ImportReport& report) {
+  report.page = PagePathFor(report.result);
+  try {
+    WriteFileAtomically(fs, report.page, page);
+  } catch (const Error& error) {
+    report.page_problem = error.message();
+    report.page.clear();
+  }
+}
+
 // A dry run repairs nothing, so it cannot read tables that an export killed half
 // way left mixed: it stops, as it cannot tell what the import would read.
 void RefusePendingReplacement(FileSystem& fs, const Path& tables) {
@@ -183,8 +196,14 @@ ImportReport Import(FileSystem& fs, const Path& document, const Path& tables, bo
   DryRunFileSystem nowhere(fs);
   ResultDocument result(write ? fs : nowhere, document, report.result);
   WriteTimetable(t, result, report);
+  std::string page;
+  if (write)
+    page = TimetablePage(PageDataFor(report.placed, t, report.checks, FileNameUtf8(document)));
   t.Close();
-  if (write) result.Commit();
+  if (write) {
+    result.Commit();
+    WritePage(fs, page, report);
+  }
   return report;
 }
 
@@ -208,6 +227,12 @@ std::string DescribeImport(const ImportReport& report, Detail detail) {
                                      : "Comprobación: nada se ha escrito. Resultado que se "
                                        "escribiría: ") +
                      ShowPath(report.result) + "\n";
+  if (!report.page.empty()) {
+    text += "Horarios para ver e imprimir: " + ShowPath(report.page) + "\n";
+  } else if (!report.page_problem.empty()) {
+    text += "AVISO: no se pudo escribir la página de horarios: " + report.page_problem +
+            " El resultado sí está escrito.\n";
+  }
   text += CountOf(report.slots, "sesión escrita", "sesiones escritas") + " para " +
           CountOf(report.teachers, "profesor", "profesores") + "\n";
   std::size_t shown = 0;
@@ -235,7 +260,8 @@ std::string DescribeImport(const ImportReport& report, Detail detail) {
 }
 
 std::size_t WarningCount(const ImportReport& report) {
-  return TotalCount(report.left_out) + TotalCount(report.unmatched) + WarningCount(report.checks);
+  return TotalCount(report.left_out) + TotalCount(report.unmatched) + WarningCount(report.checks) +
+         (report.page_problem.empty() ? 0 : 1);
 }
 
 }  // namespace tvb

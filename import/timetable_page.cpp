@@ -131,7 +131,10 @@ class PageWriter {
       out_ += "<ul>\n";
       for (const PageFinding& finding : data_.findings) {
         out_ += "<li>" + HtmlText(finding.text);
-        for (const std::string& code : finding.codes) Links(code);
+        for (std::size_t i = 0; i < finding.codes.size(); ++i) {
+          out_ += i == 0 ? " —" : ",";
+          Links(finding.codes[i]);
+        }
         out_ += "</li>\n";
       }
       out_ += "</ul>\n";

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, what building the window and running every
 # test need and this machine lacks: what tools/setup_build.sh installs, then Qt,
-# GoogleTest, a virtual display, the other readers of dBase tables and clang for
-# fuzzing. Run as root on Debian 12.
+# GoogleTest, a virtual display, the other readers of dBase tables, clang for
+# fuzzing, and headless Chromium with poppler to load and print the timetables
+# page. Run as root on Debian 12.
 set -euo pipefail
 source "$(dirname "$0")/apt_packages.sh"
 bash "$(dirname "$0")/setup_build.sh"
@@ -13,6 +14,7 @@ packages=(
   xvfb xdotool x11-utils x11-apps netpbm
   python3-dbfread libxml2-utils util-linux
   clang libclang-rt-14-dev
+  chromium poppler-utils
   gdal-bin libreoffice-calc-nogui libreoffice-base-drivers
 )
 

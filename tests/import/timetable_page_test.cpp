@@ -1,5 +1,8 @@
 #include "import/timetable_page.h"
 
+#include "import/import_run.h"
+#include "import/page_from_tables.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -138,7 +141,7 @@ TEST(TimetablePageTest, HostileCodesAndNamesPrintAsThemselves) {
   EXPECT_NE(page.find("G\xEF\xBF\xBD"), std::string::npos);  // a control character
   EXPECT_NE(page.find("aula &lt;/td&gt;"), std::string::npos);
   EXPECT_NE(
-      page.find("Choque de &lt;b&gt; &amp; otro <a href=\"#profesor-1\">Profesor &lt;b&gt;</a>"),
+      page.find("Choque de &lt;b&gt; &amp; otro — <a href=\"#profesor-1\">Profesor &lt;b&gt;</a>"),
       std::string::npos);
 }
 
@@ -167,6 +170,24 @@ TEST(TimetablePageTest, DaysAreNamedInSpanish) {
   EXPECT_EQ(DayName(3), "Miércoles");
   EXPECT_EQ(DayName(7), "Domingo");
   EXPECT_EQ(DayName(9), "Día 9");
+}
+
+TEST(TimetablePageTest, ThePageIsNamedAfterTheResultAndNeverTakesItsName) {
+  struct Case {
+    const char* document;
+    const char* page;
+  };
+  const Case cases[] = {
+      {"/datos/colegio.xml", "/datos/ResultadoToviracolegio.html"},
+      {"/datos/colegio", "/datos/ResultadoToviracolegio.html"},
+      {"/datos/colegio.html", "/datos/ResultadoToviracolegio.html.html"},
+      {"/datos/curso.2026.xml", "/datos/ResultadoToviracurso.2026.html"},
+  };
+  for (const Case& c : cases) {
+    const Path result = ResultPathFor(Path(c.document));
+    EXPECT_EQ(PagePathFor(result), Path(c.page)) << c.document;
+    EXPECT_NE(PagePathFor(result), result) << c.document;
+  }
 }
 
 }  // namespace
