@@ -9,6 +9,7 @@
 #include "import/placed_slot_reader.h"
 #include "import/result_document.h"
 #include "import/slot_lookups.h"
+#include "import/teacher_rows.h"
 #include "tables/table_directory.h"
 #include "tables/table_set.h"
 #include "tables/table_set_journal.h"
@@ -28,70 +29,6 @@ const RowWords& SolucRows() {
                               "filas de " + NameOf(tables::kSoluc)};
   return words;
 }
-
-// The solved timetable's rows of each teacher, in table order: the teacher
-// filter, which matches PROF and the teacher's ABREV as plain equal text.
-class TeacherRows {
- public:
-  explicit TeacherRows(const Table& soluc) : soluc_(soluc) {}
-  std::span<const std::size_t> Of(std::string_view abbreviation) {
-    if (!teachers_) Group();
-    const auto teacher = teachers_->Find(abbreviation);
-    if (!teacher) return {};
-    claimed_[teacher->row] = true;
-    return RowsOf(teacher->row);
-  }
-  // Calls `f(prof, rows)` for every PROF of SOLUC that no teacher asked for.
-  template <typename F>
-  void ForEachUnclaimed(F f) {
-    if (!teachers_) Group();
-    for (std::size_t n = 0; n < keys_.size(); ++n) {
-      if (!claimed_[n]) f(keys_[n], RowsOf(n));
-    }
-  }
-
- private:
-  // Files every row under its teacher in two passes, counting and then placing,
-  // so that each teacher's rows lie together, in table order, in one array.
-  void Group() {
-    const std::size_t prof = soluc_.Field(tables::soluc::PROF);
-    FirstRowIndex teachers(1024);  // by PROF, the teacher's number where a row goes
-    const std::size_t row_count = soluc_.RowCount();
-    std::vector<std::uint32_t> teacher_of(row_count);
-    std::vector<std::size_t> counts;
-    std::string scratch;
-    for (std::size_t row = 0; row < row_count; ++row) {
-      const std::string_view key = soluc_.TextView(row, prof, scratch);
-      std::size_t teacher = counts.size();
-      if (const auto known = teachers.Find(key)) {
-        teacher = known->row;
-      } else {
-        teachers.Emplace(key, teacher, {});
-        counts.push_back(0);
-        keys_.emplace_back(key);
-      }
-      teacher_of[row] = static_cast<std::uint32_t>(teacher);
-      ++counts[teacher];
-    }
-    starts_.assign(counts.size() + 1, 0);
-    for (std::size_t t = 0; t < counts.size(); ++t) starts_[t + 1] = starts_[t] + counts[t];
-    rows_.resize(row_count);
-    std::vector<std::size_t> next(starts_.begin(), starts_.end() - 1);
-    for (std::size_t row = 0; row < row_count; ++row) rows_[next[teacher_of[row]]++] = row;
-    teachers_ = std::move(teachers);
-    claimed_.assign(keys_.size(), false);
-  }
-  std::span<const std::size_t> RowsOf(std::size_t n) const {
-    return std::span<const std::size_t>(rows_).subspan(starts_[n], starts_[n + 1] - starts_[n]);
-  }
-
-  const Table& soluc_;
-  std::optional<FirstRowIndex> teachers_;
-  std::vector<std::size_t> starts_;  // where each teacher's rows start in rows_
-  std::vector<std::size_t> rows_;
-  std::vector<std::string> keys_;  // each teacher's PROF
-  std::vector<bool> claimed_;      // whether a teacher of PROFT asked for its rows
-};
 
 // SOLUC's rows that no teacher of PROFT asked for: they reach no teacher list.
 void ReportUnclaimedRows(TeacherRows& teacher_rows, Findings& left_out) {

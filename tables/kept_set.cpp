@@ -1,16 +1,17 @@
 #include "tables/kept_set.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 #include "files/path_text.h"
+#include "tables/list_file.h"
 #include "tables/table_set.h"
 
 namespace tvb {
 namespace {
 
 constexpr std::string_view kFirstLine = "transvb kept 1\n";
-constexpr std::string_view kLastLine = "end\n";
 
 // The tag that TemporaryPathFor() puts between a name and the suffix.
 bool IsTag(std::string_view tag) {
@@ -19,15 +20,12 @@ bool IsTag(std::string_view tag) {
   });
 }
 
-std::optional<KeptFile> ParseLine(std::string_view line) {
-  const std::size_t tab = line.find('\t');
-  if (tab == line.npos) return std::nullopt;
-  KeptFile file{std::string(line.substr(0, tab)), std::string(line.substr(tab + 1))};
-  if (!tables::IsExportTableFile(file.name) ||
-      !IsTemporaryOf(file.kept, &tables::IsExportTableFile)) {
+std::optional<KeptFile> ParseLine(const std::array<std::string_view, 2>& fields) {
+  const auto& [name, kept] = fields;
+  if (!tables::IsExportTableFile(name) || !IsTemporaryOf(kept, &tables::IsExportTableFile)) {
     return std::nullopt;
   }
-  return file;
+  return KeptFile{std::string(name), std::string(kept)};
 }
 
 }  // namespace
@@ -46,25 +44,13 @@ bool IsTemporaryOf(std::string_view name, bool (*of)(std::string_view)) {
 bool IsKeptListName(std::string_view name) { return name == kKeptList; }
 
 std::string FormatKeptList(const std::vector<KeptFile>& files) {
-  std::string text(kFirstLine);
-  for (const KeptFile& file : files) text.append(file.name + "\t" + file.kept + "\n");
-  return text.append(kLastLine);
+  return list_file::Write(kFirstLine, files, [](const KeptFile& file) {
+    return std::array<std::string_view, 2>{file.name, file.kept};
+  });
 }
 
 std::optional<std::vector<KeptFile>> ParseKeptList(std::string_view text) {
-  if (!text.starts_with(kFirstLine) || !text.ends_with(kLastLine)) return std::nullopt;
-  text.remove_prefix(kFirstLine.size());
-  text.remove_suffix(kLastLine.size());
-  std::vector<KeptFile> files;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    if (end == text.npos) return std::nullopt;
-    std::optional<KeptFile> file = ParseLine(text.substr(0, end));
-    if (!file) return std::nullopt;
-    files.push_back(std::move(*file));
-    text.remove_prefix(end + 1);
-  }
-  return files;
+  return list_file::Read<KeptFile, 2>(text, kFirstLine, ParseLine);
 }
 
 std::optional<std::vector<KeptFile>> ReadKeptSet(FileSystem& fs, const Path& dir) {

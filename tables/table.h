@@ -21,7 +21,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "files/file_system.h"
@@ -78,14 +77,6 @@ class Table {
   // As a whole number: number fields by value (an empty one is 0); a text field
   // through the toolkit integer conversion (a blank one is 0). Errors name table, field and row.
   int32_t Integer(std::size_t row, std::size_t field) const;
-  // As a real number (an empty number field is 0).
-  double Real(std::size_t row, std::size_t field) const;
-
-  // The live rows whose `field` reads as text equal to `value`, in table order:
-  // the teacher filter ("PROF equal to the abbreviation", matched literally).
-  std::vector<std::size_t> RowsWhere(std::size_t field, std::string_view value) const;
-  // All live rows grouped by the text of `field`, each group in table order.
-  std::unordered_map<std::string, std::vector<std::size_t>> GroupBy(std::size_t field) const;
 
  private:
   struct Impl;
@@ -109,28 +100,5 @@ FileBusyError TableInUse(std::string_view table, const Path& file);
 // words of TableInUse, a NotARegularFileError for a folder, pipe or device under
 // the file's name, a FileError for any other failure to open it.
 std::unique_ptr<HeldFile> HoldTableFile(FileSystem& fs, const Path& file, std::string_view table);
-
-// A cursor over a table in stored order, as the timetabling engine offers it:
-// First, Next, end of table, and a filter that shows only the rows whose field
-// equals a text.
-class TableCursor {
- public:
-  explicit TableCursor(const Table& table) : table_(table) {}
-  void First();
-  void Next();
-  bool Eof() const;
-  std::size_t Row() const;  // the current live row
-  std::string Text(std::string_view field) const;
-  int32_t Integer(std::string_view field) const;
-  // Shows only the rows whose `field` equals `value` as plain text (trailing
-  // blanks removed); stands at the first of them.
-  void SetFilter(std::string_view field, std::string_view value);
-  void ClearFilter();
-
- private:
-  const Table& table_;
-  std::optional<std::vector<std::size_t>> filtered_;
-  std::size_t position_ = 0;
-};
 
 }  // namespace tvb

@@ -6,6 +6,7 @@
 
 #include "files/path_text.h"
 #include "tables/kept_set.h"
+#include "tables/list_file.h"
 #include "tables/table.h"
 #include "tables/table_set.h"
 #include "text/ansi.h"
@@ -16,7 +17,6 @@ namespace {
 using Kind = JournalMove::Kind;
 
 constexpr std::string_view kFirstLine = "transvb journal 1\n";
-constexpr std::string_view kLastLine = "end\n";
 constexpr std::array<std::pair<Kind, std::string_view>, 4> kKindNames = {
     {{Kind::kKeep, "keep"},
      {Kind::kAside, "aside"},
@@ -70,13 +70,9 @@ bool IsOwnMove(Kind kind, std::string_view from, std::string_view to) {
   return IsStandingName(from) && IsTemporaryName(to);
 }
 
-std::optional<JournalMove> ParseMove(std::string_view line) {
-  const std::size_t first = line.find('\t');
-  const std::size_t second = line.find('\t', first == line.npos ? line.npos : first + 1);
-  if (second == line.npos || line.find('\t', second + 1) != line.npos) return std::nullopt;
-  const std::optional<Kind> kind = KindNamed(line.substr(0, first));
-  const std::string_view from = line.substr(first + 1, second - first - 1);
-  const std::string_view to = line.substr(second + 1);
+std::optional<JournalMove> ParseMove(const std::array<std::string_view, 3>& fields) {
+  const auto& [kind_name, from, to] = fields;
+  const std::optional<Kind> kind = KindNamed(kind_name);
   if (!kind || !IsOwnMove(*kind, from, to)) return std::nullopt;
   return JournalMove{*kind, std::string(from), std::string(to)};
 }
@@ -231,33 +227,15 @@ Error Untrusted(const Path& journal) {
 }  // namespace
 
 std::string FormatJournal(const std::vector<JournalMove>& moves) {
-  std::string text(kFirstLine);
-  for (const JournalMove& move : moves) {
-    text.append(KindName(move.kind)).append("\t").append(move.from).append("\t");
-    text.append(move.to).append("\n");
-  }
-  return text.append(kLastLine);
+  return list_file::Write(kFirstLine, moves, [](const JournalMove& move) {
+    return std::array<std::string_view, 3>{KindName(move.kind), move.from, move.to};
+  });
 }
 
-bool IsWholeJournal(std::string_view text) {
-  return text.starts_with(kFirstLine) && text.ends_with(kLastLine) &&
-         text.size() >= kFirstLine.size() + kLastLine.size();
-}
+bool IsWholeJournal(std::string_view text) { return list_file::IsWhole(text, kFirstLine); }
 
 std::optional<std::vector<JournalMove>> ParseJournal(std::string_view text) {
-  if (!IsWholeJournal(text)) return std::nullopt;
-  text.remove_prefix(kFirstLine.size());
-  text.remove_suffix(kLastLine.size());
-  std::vector<JournalMove> moves;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    if (end == text.npos) return std::nullopt;
-    std::optional<JournalMove> move = ParseMove(text.substr(0, end));
-    if (!move) return std::nullopt;
-    moves.push_back(std::move(*move));
-    text.remove_prefix(end + 1);
-  }
-  return moves;
+  return list_file::Read<JournalMove, 3>(text, kFirstLine, ParseMove);
 }
 
 Journal::Journal(FileSystem& fs, Path dir, std::vector<JournalMove> moves)

@@ -3,6 +3,7 @@
 // names anything but the export tables' own files is not followed.
 #include <gtest/gtest.h>
 
+#include "tables/kept_set.h"
 #include "tables/table_set_journal.h"
 #include "tests/reliability/table_sets.h"
 
@@ -28,6 +29,30 @@ TEST(JournalTest, ReadsBackOnlyWhenWhole) {
     EXPECT_EQ(ParseJournal(FormatJournal({{Kind::kPlace, "T.tvbtmp", bad}})), std::nullopt) << bad;
   }
   EXPECT_EQ(ParseJournal("transvb journal 1\nmove\ta\tb\nend\n"), std::nullopt);
+}
+
+// The kept set's list is read by the journal's reader: the same whole-file rule,
+// and each line exactly its two names, a table file and a temporary of one.
+TEST(JournalTest, TheKeptSetsListReadsBackOnlyWhenWholeLikeTheJournal) {
+  const std::vector<KeptFile> files = {{"ASIGT.DBF", "ASIGT.DBF.12-345.tvbtmp"},
+                                       {"asigt.mdx", "asigt.mdx.12-346.tvbtmp"}};
+  const std::string text = FormatKeptList(files);
+  EXPECT_EQ(text,
+            "transvb kept 1\nASIGT.DBF\tASIGT.DBF.12-345.tvbtmp\n"
+            "asigt.mdx\tasigt.mdx.12-346.tvbtmp\nend\n");
+  EXPECT_EQ(ParseKeptList(text), files);
+  EXPECT_EQ(ParseKeptList(FormatKeptList({})), std::vector<KeptFile>{});
+  for (std::size_t size = 0; size < text.size(); ++size) {
+    EXPECT_EQ(ParseKeptList(text.substr(0, size)), std::nullopt) << size;
+  }
+  const std::string bad[] = {
+      "transvb kept 1\nASIGT.DBF\tASIGT.DBF.1-2.tvbtmp\tx\nend\n",  // a third field
+      "transvb kept 1\nASIGT.DBF ASIGT.DBF.1-2.tvbtmp\nend\n",      // one field
+      "transvb kept 1\nSOLUC.DBF\tSOLUC.DBF.1-2.tvbtmp\nend\n",     // not an export table
+      "transvb journal 1\nend\n",                                   // a journal
+  };
+  for (const std::string& list : bad) EXPECT_EQ(ParseKeptList(list), std::nullopt) << list;
+  EXPECT_EQ(ParseJournal("transvb kept 1\nend\n"), std::nullopt);
 }
 
 TEST(JournalTest, NamesOnlyTheExportTablesFilesAndTheToolsTemporariesOfThem) {

@@ -10,6 +10,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_helpers.h"
 #include "tests/tables/dbf_bytes.h"
+#include "tests/tables/real_of.h"
 #include "text/error.h"
 
 namespace tvb {
@@ -20,6 +21,7 @@ using testing::Bits;
 using testing::DbfBytes;
 using testing::ErrorOf;
 using testing::Little;
+using testing::RealOf;
 using testing::TempDir;
 
 Table OpenBytes(const TempDir& dir, const std::string& bytes, const char* file = "SOLUC.DBF") {
@@ -65,8 +67,8 @@ TEST(TableReadTest, Dbase3NumberFields) {
   EXPECT_EQ(table.Integer(0, 1), 3);
   EXPECT_EQ(table.Integer(1, 2), -12);
   EXPECT_EQ(table.Integer(2, 1), 0);  // an empty number
-  EXPECT_EQ(table.Real(0, 4), -2.5);
-  EXPECT_EQ(table.Real(2, 1), 0.0);
+  EXPECT_EQ(RealOf(table, 0, 4), -2.5);
+  EXPECT_EQ(RealOf(table, 2, 1), 0.0);
 }
 
 // Reading without a copy (TextView, and Integer on plain whole numbers) gives
@@ -161,7 +163,7 @@ TEST(TableReadTest, Dbase7BinaryFieldsAreBigEndianWithTheSignFlipped) {
     EXPECT_EQ(AllText(table), expected) << std::hex << int{version};
     EXPECT_EQ(table.Integer(1, 1), -2);
     EXPECT_EQ(table.Integer(2, 1), 0);
-    EXPECT_EQ(table.Real(1, 3), -2.5);
+    EXPECT_EQ(RealOf(table, 1, 3), -2.5);
   }
 }
 
@@ -179,7 +181,7 @@ TEST(TableReadTest, FoxProBinaryFieldsAreLittleEndian) {
       {"cd", "-3", "7", "-0.0005", ""},
   };
   EXPECT_EQ(AllText(table), expected);
-  EXPECT_EQ(table.Real(0, 1), 0.1);
+  EXPECT_EQ(RealOf(table, 0, 1), 0.1);
   EXPECT_EQ(table.Integer(1, 1), -3);
 }
 
@@ -203,10 +205,7 @@ TEST(TableReadTest, DeletedRowsAreNotSeen) {
   const Table table = OpenBytes(dir, bytes);
   const std::vector<std::vector<std::string>> expected = {{"l1", "2"}, {"l2", "4"}};
   EXPECT_EQ(AllText(table), expected);
-  TableCursor cursor(table);
-  cursor.SetFilter("B", "4");
-  ASSERT_FALSE(cursor.Eof());
-  EXPECT_EQ(cursor.Row(), 1u);
+  EXPECT_EQ(table.Integer(1, 1), 4);
 }
 
 TEST(TableReadTest, FindsTheFileAndFieldsWithoutRegardToCase) {
@@ -264,60 +263,6 @@ TEST(TableReadTest, IntegerConversionErrorsNameTableFieldAndRow) {
   EXPECT_NE(damaged.find("está dañada: el campo B de la fila 4 no contiene un número válido."),
             std::string::npos)
       << damaged;
-}
-
-TEST(TableReadTest, FiltersMatchTextLiterally) {
-  const std::string bytes = DbfBytes(
-      0x03, {{"PROF", 'C', 4}, {"DIA", 'N', 2}},
-      {" A*   1", " A    2", " O'N  3", " a    4", " A    5", " *    6", "  A   7", " A''  8"});
-  TempDir dir;
-  const Table table = OpenBytes(dir, bytes);
-  const std::size_t prof = table.Field("PROF");
-  struct Case {
-    const char* value;
-    std::vector<std::size_t> rows;
-  };
-  const Case cases[] = {
-      {"A", {1, 4}}, {"A*", {0}}, {"O'N", {2}}, {"*", {5}},   {"A ", {1, 4}},
-      {" A", {6}},   {"a", {3}},  {"", {}},     {"A''", {7}}, {"'A'", {}},
-  };
-  const auto groups = table.GroupBy(prof);
-  for (const Case& c : cases) {
-    EXPECT_EQ(table.RowsWhere(prof, c.value), c.rows) << c.value;
-    const auto group = groups.find(c.value);
-    if (!c.rows.empty() && std::string_view(c.value).back() != ' ') {
-      ASSERT_NE(group, groups.end()) << c.value;
-      EXPECT_EQ(group->second, c.rows) << c.value;
-    }
-  }
-  EXPECT_EQ(groups.size(), 7u);
-}
-
-TEST(TableReadTest, CursorWalksAllRowsOrTheFilteredOnes) {
-  const std::string bytes =
-      DbfBytes(0x03, {{"PROF", 'C', 4}, {"DIA", 'N', 2}}, {" A    1", " B    2", " A    3"});
-  TempDir dir;
-  const Table table = OpenBytes(dir, bytes);
-  TableCursor cursor(table);
-  std::vector<int32_t> seen;
-  for (cursor.First(); !cursor.Eof(); cursor.Next()) seen.push_back(cursor.Integer("DIA"));
-  EXPECT_EQ(seen, (std::vector<int32_t>{1, 2, 3}));
-  EXPECT_THROW(cursor.Row(), Error);
-  cursor.Next();  // stays at the end
-  EXPECT_TRUE(cursor.Eof());
-
-  cursor.SetFilter("prof", "A");
-  seen.clear();
-  for (; !cursor.Eof(); cursor.Next()) seen.push_back(cursor.Integer("DIA"));
-  EXPECT_EQ(seen, (std::vector<int32_t>{1, 3}));
-  cursor.First();
-  EXPECT_EQ(cursor.Text("DIA"), "1");
-
-  cursor.SetFilter("PROF", "C");
-  EXPECT_TRUE(cursor.Eof());
-  cursor.ClearFilter();
-  EXPECT_EQ(cursor.Text("PROF"), "A");
-  EXPECT_THROW(cursor.Text("HORA"), Error);
 }
 
 }  // namespace
