@@ -78,7 +78,7 @@ void TMForm::FormClose() {
 void TMForm::BExportarClick() {
   Run("exportar", [](FileSystem& fs, const Path& document, const Path& tables) {
     ExportReport report = ExportarDocumento(fs, document, tables);
-    return RunOutcome{std::move(report.document), DescribeExport(report, Detail::kSummary),
+    return RunOutcome{DescribeExport(report, Detail::kSummary),
                       DescribeExport(report, Detail::kFull), WarningCount(report)};
   });
 }
@@ -86,7 +86,7 @@ void TMForm::BExportarClick() {
 void TMForm::BImportarClick() {
   Run("importar", [](FileSystem& fs, const Path& document, const Path& tables) {
     ImportReport report = ImportarDocumento(fs, document, tables);
-    return RunOutcome{nullptr, DescribeImport(report, Detail::kSummary),
+    return RunOutcome{DescribeImport(report, Detail::kSummary),
                       DescribeImport(report, Detail::kFull), WarningCount(report)};
   });
 }
@@ -114,7 +114,6 @@ void TMForm::Run(const char* mode, RunFunction run) {
   } catch (const std::exception& error) {
     return Failed(mode, InternalErrorMessage(error.what(), ShowPath(launch_.tables)));
   }
-  vars_.DocXML = std::move(outcome.document);
   vars_.ResultadoProceso = kResultDone;
 
   RunMessage message;
@@ -165,7 +164,6 @@ void TMForm::NoFile(const char* mode, const Path& named) {
 // normal cursor and the code as it was. Launched, the person is told the way
 // back to the timetabling program.
 void TMForm::Failed(const char* mode, const std::string& message) {
-  vars_.DocXML.reset();
   Record(mode, vars_.ArchivoXML, message, {});
   view_.ShowError(Launched() ? message + "\nPulse «Salir» para volver a Vestrano." : message);
 }

@@ -305,23 +305,23 @@ TEST(MainFormRun, CancelAfterAnEarlierRunRunsNothing) {
 
   clicks.BExportarClick();
   ASSERT_TRUE(scene.Exported());
-  const auto document = form.variables().DocXML;
-  ASSERT_NE(document, nullptr);
+  ASSERT_EQ(scene.view.details.size(), 1u);
+  EXPECT_EQ(scene.view.details[0].rfind("Tablas escritas en ", 0), 0u) << scene.view.details[0];
   std::filesystem::remove(scene.tables / "ASIGNOMT.DBF");
 
   clicks.BExportarClick();
   EXPECT_FALSE(scene.Exported());
   EXPECT_EQ(scene.view.messages, (std::vector<std::string>{kDone, kMissing}));
   EXPECT_EQ(form.variables().ArchivoXML, scene.dir / "horario.xml");
-  EXPECT_EQ(form.variables().DocXML, document);
   EXPECT_EQ(form.variables().ResultadoProceso, kResultDone);  // -1 only in launched mode
+  EXPECT_EQ(scene.view.details.back(), "");  // the earlier run's report is not offered again
 
   clicks.BImportarClick();  // roto.xml
   clicks.BImportarClick();  // cancelled
   EXPECT_EQ(scene.view.errors.size(), 1u);
   EXPECT_EQ(scene.view.messages.back(), kMissing);
   EXPECT_EQ(form.variables().ArchivoXML, scene.dir / "roto.xml");
-  EXPECT_EQ(form.variables().DocXML, nullptr);
+  EXPECT_EQ(form.variables().ResultadoProceso, kResultDone);  // an error keeps the code
   EXPECT_EQ(scene.view.busy_runs, 2);
   EXPECT_FALSE(scene.view.closed);
   scene.view.CloseWindow();

@@ -286,7 +286,7 @@ void MainFormTest::standaloneCancelRunsNoEarlierFile() {
   QVERIFY2(report.startsWith("Tablas escritas en "), qPrintable(report));
   QVERIFY2(report.contains(QRegularExpression("\\n +AULAT +1 fila\\n")), qPrintable(report));
   QCOMPARE(form.variables().ResultadoProceso, kResultDone);
-  QVERIFY(form.variables().DocXML != nullptr);
+  QVERIFY(std::filesystem::exists(scene.tables / "ASIGNOMT.DBF"));
   std::filesystem::remove(scene.tables / "ASIGNOMT.DBF");
   Click(form, "BExportar");
   QCOMPARE(scene.dialogs.messages.last(), QStringLiteral("No existe archivo"));
