@@ -17,7 +17,8 @@
 // handle is read as the toolkit reads it: "$" and the argument through the
 // toolkit integer conversion, whose 32-bit pattern is the handle.
 //
-// A run: the file dialog; "No existe archivo" when no file is there or the
+// A run: the file dialog, opening at <table directory>/brivo with the document
+// chosen last (ArchivoXML) offered again; "No existe archivo" when no file is there or the
 // dialog was cancelled (in launched mode the result code -1 and the window
 // closes; a cancelled dialog never runs the file of an earlier run); the
 // hourglass while the core works; then "Proceso finalizado" and the code 1 (in
