@@ -2,9 +2,11 @@
 
 #include "app/ini_file.h"
 #include "export/export_run.h"
+#include "files/path_text.h"
 #include "files/text_file.h"
 #include "import/import_run.h"
 #include "tables/run_log.h"
+#include "tables/table_directory.h"
 #include "text/ansi.h"
 #include "text/str_to_int.h"
 #include "text/version.h"
@@ -29,6 +31,31 @@ class Busy {
 std::uintptr_t ParentHandle(const std::string& argument) {
   const std::int32_t handle = StrToInt("$" + Utf8ToAnsi(argument));
   return static_cast<std::uintptr_t>(static_cast<std::uint32_t>(handle));
+}
+
+// OpenDialogXML: the one filter "*.xml", opening at <table directory>/brivo,
+// with the document chosen last offered again, in its folder.
+FileDialogRules OpenDialogXML(const Path& tables, const Path& chosen_last) {
+  return {.purpose = FileDialogRules::Purpose::kOpen,
+          .title = "Archivo XML",
+          .filter = "*.xml",
+          .extension = "xml",
+          .folder = DialogStartDirectory(tables),
+          .offered = chosen_last};
+}
+
+// The save dialog of "Guardar informe…": a text file named after the run, offered
+// in the folder of the run's document.
+FileDialogRules ReportDialog(const char* mode, const Path& document) {
+  const std::string name = std::string("Informe de ") +
+                           (std::string_view(mode) == "exportar" ? "exportación" : "importación") +
+                           ".txt";
+  return {.purpose = FileDialogRules::Purpose::kSave,
+          .title = "Guardar informe",
+          .filter = "Texto (*.txt)",
+          .extension = "txt",
+          .folder = document.parent_path(),
+          .offered = PathFromUtf8(name)};
 }
 
 }  // namespace
@@ -78,7 +105,7 @@ void TMForm::FormClose() {
 void TMForm::BExportarClick() {
   Run("exportar", [](FileSystem& fs, const Path& document, const Path& tables) {
     ExportReport report = ExportarDocumento(fs, document, tables);
-    return RunOutcome{std::move(report.document), DescribeExport(report, Detail::kSummary),
+    return RunOutcome{DescribeExport(report, Detail::kSummary),
                       DescribeExport(report, Detail::kFull), WarningCount(report)};
   });
 }
@@ -86,7 +113,7 @@ void TMForm::BExportarClick() {
 void TMForm::BImportarClick() {
   Run("importar", [](FileSystem& fs, const Path& document, const Path& tables) {
     ImportReport report = ImportarDocumento(fs, document, tables);
-    return RunOutcome{nullptr, DescribeImport(report, Detail::kSummary),
+    return RunOutcome{DescribeImport(report, Detail::kSummary),
                       DescribeImport(report, Detail::kFull), WarningCount(report)};
   });
 }
@@ -95,7 +122,7 @@ void TMForm::Run(const char* mode, RunFunction run) {
   if (closed_) return;
   std::optional<Path> chosen;
   try {
-    chosen = view_.PickFile();
+    chosen = view_.PickFile(OpenDialogXML(launch_.tables, vars_.ArchivoXML));
   } catch (const Error& error) {
     if (!closed_) view_.ShowError(error.what());
     return;
@@ -114,7 +141,6 @@ void TMForm::Run(const char* mode, RunFunction run) {
   } catch (const std::exception& error) {
     return Failed(mode, InternalErrorMessage(error.what(), ShowPath(launch_.tables)));
   }
-  vars_.DocXML = std::move(outcome.document);
   vars_.ResultadoProceso = kResultDone;
 
   RunMessage message;
@@ -131,10 +157,7 @@ void TMForm::Run(const char* mode, RunFunction run) {
   if (const auto unrecorded = Record(mode, vars_.ArchivoXML, outcome_words, outcome.full)) {
     message.details += "AVISO: " + *unrecorded + "\n";
   }
-  message.report_name = std::string("Informe de ") +
-                        (std::string_view(mode) == "exportar" ? "exportación" : "importación") +
-                        ".txt";
-  message.report_folder = vars_.ArchivoXML.parent_path();
+  message.report_dialog = ReportDialog(mode, vars_.ArchivoXML);
   message.save_report = [full = std::move(outcome.full)](const Path& target) {
     try {
       WriteTextFileForPeople(RealFileSystem(), target, full + "Proceso finalizado\n");
@@ -165,7 +188,6 @@ void TMForm::NoFile(const char* mode, const Path& named) {
 // normal cursor and the code as it was. Launched, the person is told the way
 // back to the timetabling program.
 void TMForm::Failed(const char* mode, const std::string& message) {
-  vars_.DocXML.reset();
   Record(mode, vars_.ArchivoXML, message, {});
   view_.ShowError(Launched() ? message + "\nPulse «Salir» para volver a Vestrano." : message);
 }

@@ -17,7 +17,8 @@
 // handle is read as the toolkit reads it: "$" and the argument through the
 // toolkit integer conversion, whose 32-bit pattern is the handle.
 //
-// A run: the file dialog; "No existe archivo" when no file is there or the
+// A run: the file dialog, opening at <table directory>/brivo with the document
+// chosen last (ArchivoXML) offered again; "No existe archivo" when no file is there or the
 // dialog was cancelled (in launched mode the result code -1 and the window
 // closes; a cancelled dialog never runs the file of an earlier run); the
 // hourglass while the core works; then "Proceso finalizado" and the code 1 (in
@@ -31,23 +32,22 @@
 // internal error, with its technical words after it. Every run, whatever its
 // end, leaves its entry in the record of runs (tables/run_log.h).
 //
-// The module-wide variables ArchivoXML, DocXML, ModoLlamada and ResultadoProceso
-// are members of the window (MainFormVariables), not file-scope variables: the
-// program has one window, and tests create many. The window holds no table
-// components and no code lists; each run opens and closes its own tables, and the
-// code lists live inside one export run.
+// The module-wide variables ArchivoXML, ModoLlamada and ResultadoProceso are
+// members of the window (MainFormVariables), not file-scope variables: the
+// program has one window, and tests create many. DocXML has no counterpart: the
+// loaded document lives only during the run that loaded it. The window holds no
+// table components and no code lists; each run opens and closes its own tables,
+// and the code lists live inside one export run.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/main_form_view.h"
 #include "files/file_system.h"
-#include "xml/document.h"
 
 namespace tvb::app {
 
@@ -67,9 +67,8 @@ struct Launch {
 };
 
 struct MainFormVariables {
-  Path ArchivoXML;  // the document chosen last, in a run of either direction
-  std::shared_ptr<const xml::Document> DocXML;  // the document of the last run
-  std::int32_t ModoLlamada = 0;                 // kLaunchedMode, or 0 standalone
+  Path ArchivoXML;               // the document chosen last, in a run of either direction
+  std::int32_t ModoLlamada = 0;  // kLaunchedMode, or 0 standalone
   std::int32_t ResultadoProceso = kResultNone;
 };
 
@@ -95,10 +94,9 @@ class TMForm {
   void BImportarClick();
 
  private:
-  // What a completed run leaves: its document, and its report for the person,
-  // as the box shows it and whole, with the count of warnings in it.
+  // What a completed run leaves: its report for the person, as the box shows it
+  // and whole, with the count of warnings in it.
   struct RunOutcome {
-    std::shared_ptr<const xml::Document> document;
     std::string summary;
     std::string full;
     std::size_t warnings = 0;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "app/file_dialog.h"
 #include "app/run_message.h"
 #include "files/file_system.h"
 #include "text/error.h"
@@ -35,12 +36,12 @@ class MainFormView {
   // no window or the platform cannot embed.
   virtual void Embed(std::uintptr_t parent) = 0;
 
-  // The file-open dialog OpenDialogXML: the chosen file's full path, or nothing
-  // when the person cancels. A typed name of a file that does not exist is
-  // accepted; a name without extension gets ".xml". The dialog opens at
-  // <table directory>/brivo and offers the name chosen last. Throws Error when
-  // the dialog cannot open; the run then ends as by any other error.
-  virtual std::optional<Path> PickFile() = 0;
+  // The file-open dialog OpenDialogXML, shown with `rules`: the chosen file's
+  // full path, or nothing when the person cancels. A typed name of a file that
+  // does not exist is accepted; a name without extension gets the rules'
+  // extension. Throws Error when the dialog cannot open; the run then ends as by
+  // any other error.
+  virtual std::optional<Path> PickFile(const FileDialogRules& rules) = 0;
 
   // The modal box that ends a run (app/run_message.h): its icon, the system's
   // own text with the tool's note on a line of its own, the one button

@@ -62,43 +62,22 @@ void SetUpBox(QMessageBox& box, QWidget& owner, QMessageBox::Icon icon, const QS
   KeepAbove(box, owner);
 }
 
-// The save dialog of "Guardar informe…": the chosen path, or nothing.
-std::optional<Path> PickReportFile(QWidget& owner, const RunMessage& message) {
-  QFileDialog dialog(nullptr, QStringLiteral("Guardar informe"),
-                     ExistingDirectory(message.report_folder), QStringLiteral("Texto (*.txt)"));
-  dialog.setObjectName(QStringLiteral("GuardarInforme"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
+}  // namespace
+
+// Qt's own dialog, not the platform's, behaves alike on every platform: a
+// missing file is accepted and the default extension added.
+std::optional<Path> QtDialogs::PickFile(QWidget& owner, const FileDialogRules& rules) {
+  QFileDialog dialog(nullptr, QString::fromStdString(rules.title), ExistingDirectory(rules.folder),
+                     QString::fromStdString(rules.filter));
+  const bool save = rules.purpose == FileDialogRules::Purpose::kSave;
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setDefaultSuffix(QStringLiteral("txt"));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);  // as OpenDialogXML
-  dialog.selectFile(QString::fromStdString(message.report_name));
+  dialog.setDefaultSuffix(QString::fromStdString(rules.extension));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  if (!rules.offered.empty()) dialog.selectFile(ToQString(rules.offered));
   KeepAbove(dialog, owner);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return ToPath(dialog.selectedFiles().front());
-}
-
-}  // namespace
-
-QtDialogs::QtDialogs(Path start_directory) : start_directory_(std::move(start_directory)) {}
-
-std::optional<Path> QtDialogs::PickFile(QWidget& owner) {
-  QFileDialog OpenDialogXML(nullptr, QStringLiteral("Archivo XML"),
-                            ExistingDirectory(start_directory_), QStringLiteral("*.xml"));
-  OpenDialogXML.setObjectName(QStringLiteral("OpenDialogXML"));
-  OpenDialogXML.setAcceptMode(QFileDialog::AcceptOpen);
-  OpenDialogXML.setFileMode(QFileDialog::AnyFile);
-  OpenDialogXML.setDefaultSuffix(QStringLiteral("xml"));
-  // Qt's own dialog behaves alike on every platform: a missing file is accepted
-  // and the default extension added.
-  OpenDialogXML.setOption(QFileDialog::DontUseNativeDialog);
-  if (!chosen_.isEmpty()) OpenDialogXML.selectFile(chosen_);
-  KeepAbove(OpenDialogXML, owner);
-
-  if (OpenDialogXML.exec() != QDialog::Accepted) return std::nullopt;
-  const QStringList files = OpenDialogXML.selectedFiles();
-  if (files.isEmpty()) return std::nullopt;
-  chosen_ = files.front();
-  return ToPath(chosen_);
 }
 
 void QtDialogs::ShowMessage(QWidget& owner, const RunMessage& message) {
@@ -123,7 +102,7 @@ void QtDialogs::ShowMessage(QWidget& owner, const RunMessage& message) {
     box.exec();
     if (save == nullptr || box.clickedButton() != save) return;
     try {
-      if (const std::optional<Path> target = PickReportFile(owner, message)) {
+      if (const std::optional<Path> target = PickFile(owner, message.report_dialog)) {
         message.save_report(*target);
       }
     } catch (const std::exception& error) {

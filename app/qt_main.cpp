@@ -54,7 +54,7 @@ int main(int argc, char* argv[]) {
   SubstituteFonts();
 
   const tvb::Path tables = tvb::DefaultTableDirectory();
-  tvb::app::QtDialogs dialogs(tvb::DialogStartDirectory(tables));
+  tvb::app::QtDialogs dialogs;
   tvb::app::X11Embedder embedder;
   tvb::app::QtMainWindow window(dialogs, embedder);
   tvb::app::TMForm MForm({arguments, tables, tvb::app::ToPath(QApplication::applicationDirPath())},

@@ -26,7 +26,9 @@ class QtMainWindow final : public QWidget, public MainFormView {
 
   void Connect(TMForm* form) override { form_ = form; }
   void Embed(std::uintptr_t parent) override { embedder_.Embed(*this, parent); }
-  std::optional<Path> PickFile() override { return dialogs_.PickFile(*this); }
+  std::optional<Path> PickFile(const FileDialogRules& rules) override {
+    return dialogs_.PickFile(*this, rules);
+  }
   void ShowMessage(const RunMessage& message) override;
   void ShowError(const std::string& text) override;
   void SetBusy(bool busy) override;

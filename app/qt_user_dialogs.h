@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "app/file_dialog.h"
 #include "app/run_message.h"
 #include "files/file_system.h"
 
@@ -16,10 +17,10 @@ class UserDialogs {
  public:
   virtual ~UserDialogs() = default;
 
-  // The file-open dialog OpenDialogXML: the chosen file's full path, or nothing
+  // A file dialog shown with `rules`: the chosen file's full path, or nothing
   // when the person cancels. A typed name of a file that does not exist is
   // accepted. `owner` is the window the dialog belongs to.
-  virtual std::optional<Path> PickFile(QWidget& owner) = 0;
+  virtual std::optional<Path> PickFile(QWidget& owner, const FileDialogRules& rules) = 0;
 
   // The modal box that ends a run (app/run_message.h): its icon, the system's
   // text with the note below it, the one answering button "Aceptar", the

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "app/file_dialog.h"
 #include "files/file_system.h"
 
 namespace tvb::app {
@@ -19,9 +20,8 @@ struct RunMessage {
   std::string note;  // a second line, or empty
   Icon icon = Icon::kInformation;
   std::string details;  // the report as the box shows it ("\n" lines), or empty
-  // "Guardar informe…": the suggested file name and where the save dialog opens.
-  std::string report_name;
-  Path report_folder;
+  // The save dialog of "Guardar informe…".
+  FileDialogRules report_dialog;
   // Saves the run's whole report at the path the person chose; throws Error,
   // whose message the view shows in the error box. Empty: nothing to save.
   std::function<void(const Path&)> save_report;

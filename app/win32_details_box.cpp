@@ -238,8 +238,7 @@ class RunBox {
   // person chose. Whatever fails is told in the error box; the box stays.
   void SaveReport() {
     try {
-      if (const auto target =
-              Win32Dialogs::PickReportFile(box_, message_.report_name, message_.report_folder)) {
+      if (const auto target = Win32Dialogs::PickFile(box_, message_.report_dialog)) {
         message_.save_report(*target);
       }
     } catch (const std::exception& error) {

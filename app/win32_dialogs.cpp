@@ -43,36 +43,41 @@ void ShowBox(HWND owner, const std::string& text, UINT icon) {
 
 }  // namespace
 
-Win32Dialogs::Win32Dialogs(Path start_directory) : start_directory_(std::move(start_directory)) {}
-
-std::optional<Path> Win32Dialogs::PickFile(HWND owner) {
-  std::wstring name = chosen_;
+// The system's dialog with `rules`. The one filter shows as the rules say and
+// lists *.<extension>.
+std::optional<Path> Win32Dialogs::PickFile(HWND owner, const FileDialogRules& rules) {
+  std::wstring name = rules.offered.native();
   name.resize(kFileNameRoom, L'\0');
-  const std::wstring start = start_directory_.native();
+  const std::wstring folder = rules.folder.native();
+  const std::wstring title = WideFromUtf8(rules.title);
+  const std::wstring extension = WideFromUtf8(rules.extension);
+  std::wstring filter = WideFromUtf8(rules.filter) + L'\0' + L"*." + extension + L'\0';
+  const bool save = rules.purpose == FileDialogRules::Purpose::kSave;
 
-  OPENFILENAMEW OpenDialogXML{};
-  OpenDialogXML.lStructSize = sizeof(OpenDialogXML);
-  OpenDialogXML.hwndOwner = owner;
-  OpenDialogXML.lpstrFilter = L"*.xml\0*.xml\0";
-  OpenDialogXML.nFilterIndex = 1;
-  OpenDialogXML.lpstrFile = name.data();
-  OpenDialogXML.nMaxFile = static_cast<DWORD>(name.size());
-  OpenDialogXML.lpstrInitialDir = start.c_str();
-  OpenDialogXML.lpstrTitle = L"Archivo XML";
-  OpenDialogXML.lpstrDefExt = L"xml";
-  OpenDialogXML.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof(dialog);
+  dialog.hwndOwner = owner;
+  dialog.lpstrFilter = filter.c_str();
+  dialog.nFilterIndex = 1;
+  dialog.lpstrFile = name.data();
+  dialog.nMaxFile = static_cast<DWORD>(name.size());
+  dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+  dialog.lpstrTitle = title.c_str();
+  dialog.lpstrDefExt = extension.c_str();
+  dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
+  if (save) dialog.Flags |= OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
 
-  if (!GetOpenFileNameW(&OpenDialogXML)) {
+  if (!(save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog))) {
     const DWORD failure = CommDlgExtendedError();
     if (failure == 0) return std::nullopt;  // cancelled
-    throw Error("No se pudo abrir el diálogo «Archivo XML» (error " + std::to_string(failure) +
-                ")");
+    throw Error("No se pudo abrir el diálogo «" + rules.title + "» (error " +
+                std::to_string(failure) + ")");
   }
-  chosen_ = name.c_str();
+  Path chosen(name.c_str());
   // Not every system's dialog adds the default extension to the name of a file
   // that does not exist (Wine's does not).
-  if (Path(chosen_).extension().empty()) chosen_ += L".xml";
-  return Path(chosen_);
+  if (chosen.extension().empty()) chosen += L"." + extension;
+  return chosen;
 }
 
 void Win32Dialogs::ShowMessage(HWND owner, const RunMessage& message) {
@@ -84,36 +89,6 @@ void Win32Dialogs::ShowMessage(HWND owner, const RunMessage& message) {
   }
   ShowBox(owner, text,
           message.icon == RunMessage::Icon::kWarning ? MB_ICONWARNING : MB_ICONINFORMATION);
-}
-
-std::optional<Path> Win32Dialogs::PickReportFile(HWND owner, const std::string& name,
-                                                 const Path& folder) {
-  std::wstring file = WideFromUtf8(name);
-  file.resize(kFileNameRoom, L'\0');
-  const std::wstring start = folder.native();
-
-  OPENFILENAMEW dialog{};
-  dialog.lStructSize = sizeof(dialog);
-  dialog.hwndOwner = owner;
-  dialog.lpstrFilter = L"Texto (*.txt)\0*.txt\0";
-  dialog.nFilterIndex = 1;
-  dialog.lpstrFile = file.data();
-  dialog.nMaxFile = static_cast<DWORD>(file.size());
-  dialog.lpstrInitialDir = start.empty() ? nullptr : start.c_str();
-  dialog.lpstrTitle = L"Guardar informe";
-  dialog.lpstrDefExt = L"txt";
-  dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_OVERWRITEPROMPT |
-                 OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-
-  if (!GetSaveFileNameW(&dialog)) {
-    const DWORD failure = CommDlgExtendedError();
-    if (failure == 0) return std::nullopt;  // cancelled
-    throw Error("No se pudo abrir el diálogo «Guardar informe» (error " + std::to_string(failure) +
-                ")");
-  }
-  Path chosen(file.c_str());
-  if (chosen.extension().empty()) chosen += L".txt";  // as for OpenDialogXML
-  return chosen;
 }
 
 void Win32Dialogs::ShowError(HWND owner, const std::string& text) {

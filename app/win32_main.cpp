@@ -40,7 +40,7 @@ tvb::Path ProgramDirectory() {
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
   try {
     const tvb::Path tables = tvb::DefaultTableDirectory();
-    tvb::app::Win32MainWindow window(instance, tvb::DialogStartDirectory(tables));
+    tvb::app::Win32MainWindow window(instance);
     tvb::app::TMForm MForm({Arguments(), tables, ProgramDirectory()}, window);
     window.Show(show_command);
     return window.RunMessageLoop();

@@ -61,8 +61,7 @@ RECT CentredFrame(int dpi) {
 
 }  // namespace
 
-Win32MainWindow::Win32MainWindow(HINSTANCE instance, Path dialog_start)
-    : instance_(instance), dialogs_(std::move(dialog_start)) {
+Win32MainWindow::Win32MainWindow(HINSTANCE instance) : instance_(instance) {
   RegisterWindowClass(instance_, Procedure);
   // Made first, then laid out at the scale of the screen it is on.
   CreateWindowExW(kExStyle, kWindowClass, WideFromUtf8(layout::kCaption).c_str(), kStyle, 0, 0, 0,

@@ -28,9 +28,9 @@ int ControlId(layout::ButtonId id);
 
 class Win32MainWindow final : public MainFormView {
  public:
-  // Creates the window, hidden, in the middle of the screen. `dialog_start` is
-  // where the file dialog first opens. Throws Error when Windows refuses.
-  Win32MainWindow(HINSTANCE instance, Path dialog_start);
+  // Creates the window, hidden, in the middle of the screen. Throws Error when
+  // Windows refuses.
+  explicit Win32MainWindow(HINSTANCE instance);
   Win32MainWindow(const Win32MainWindow&) = delete;
   Win32MainWindow& operator=(const Win32MainWindow&) = delete;
   ~Win32MainWindow() override;
@@ -43,11 +43,13 @@ class Win32MainWindow final : public MainFormView {
 
   void Connect(TMForm* form) override { form_ = form; }
   void Embed(std::uintptr_t parent) override;
-  std::optional<Path> PickFile() override { return dialogs_.PickFile(Owner()); }
+  std::optional<Path> PickFile(const FileDialogRules& rules) override {
+    return Win32Dialogs::PickFile(Owner(), rules);
+  }
   void ShowMessage(const RunMessage& message) override {
     Win32Dialogs::ShowMessage(Owner(), message);
   }
-  void ShowError(const std::string& text) override { dialogs_.ShowError(Owner(), text); }
+  void ShowError(const std::string& text) override { Win32Dialogs::ShowError(Owner(), text); }
   void SetBusy(bool busy) override;
   void Close() override { CloseWindow(); }
 
@@ -67,7 +69,6 @@ class Win32MainWindow final : public MainFormView {
   void Report(Call call);
 
   HINSTANCE instance_;
-  Win32Dialogs dialogs_;
   FontSet fonts_{layout::kBaseDpi};  // at the window's scale once it is made
   HWND window_ = nullptr;
   TMForm* form_ = nullptr;

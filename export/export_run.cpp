@@ -35,10 +35,11 @@ void RequireSomeSourceList(const xml::Document& doc) {
               "Brivo, y vuelva a exportar.");
 }
 
-std::shared_ptr<const xml::Document> LoadSourceDocument(FileSystem& fs, const Path& document) {
+// The document lives only during the run that loaded it.
+xml::Document LoadSourceDocument(FileSystem& fs, const Path& document) {
   if (!fs.Exists(document)) throw MissingFileError();
-  auto doc = std::make_shared<const xml::Document>(xml::Document::Load(fs, document));
-  RequireSomeSourceList(*doc);
+  xml::Document doc = xml::Document::Load(fs, document);
+  RequireSomeSourceList(doc);
   return doc;
 }
 
@@ -52,8 +53,7 @@ void RunSteps(const xml::Document& doc, ExportTables& built) {
   ExportarTramos(doc, built);
 }
 
-ExportReport ReportOf(ExportTables& built, std::shared_ptr<const xml::Document> doc,
-                      const Path& tables, bool written) {
+ExportReport ReportOf(ExportTables& built, const Path& tables, bool written) {
   ExportReport report;
   report.table_directory = tables;
   report.written = written;
@@ -62,7 +62,6 @@ ExportReport ReportOf(ExportTables& built, std::shared_ptr<const xml::Document> 
   }
   report.shortened = std::move(built.shortened);
   report.passed_over = std::move(built.passed_over);
-  report.document = std::move(doc);
   return report;
 }
 
@@ -90,11 +89,11 @@ std::string DescribeShortened(const std::vector<ShortenedCode>& shortened, Detai
 
 ExportReport ExportarDocumento(FileSystem& fs, const Path& document, const Path& tables) {
   return WithOutcome(kNoTableChanged, [&] {
-    auto doc = LoadSourceDocument(fs, document);
+    const xml::Document doc = LoadSourceDocument(fs, document);
     TableSetWriter writer(fs, tables, tables::ExportTableNames());
 
     ExportTables built;
-    RunSteps(*doc, built);
+    RunSteps(doc, built);
 
     const auto today = Today();
     std::vector<std::string> headers;
@@ -106,17 +105,17 @@ ExportReport ExportarDocumento(FileSystem& fs, const Path& document, const Path&
           {table->def().name, {headers.back(), table->Records(), TableBuilder::kFileEnd}});
     }
     writer.Replace(files);
-    return ReportOf(built, std::move(doc), tables, true);
+    return ReportOf(built, tables, true);
   });
 }
 
 ExportReport ComprobarDocumento(FileSystem& fs, const Path& document, const Path& tables) {
   return WithOutcome(kNoTableChanged, [&] {
-    auto doc = LoadSourceDocument(fs, document);
+    const xml::Document doc = LoadSourceDocument(fs, document);
     if (!fs.IsDirectory(tables)) throw NoTableDirectory(tables);
     ExportTables built;
-    RunSteps(*doc, built);
-    return ReportOf(built, std::move(doc), tables, false);
+    RunSteps(doc, built);
+    return ReportOf(built, tables, false);
   });
 }
 

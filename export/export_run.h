@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +16,6 @@
 #include "export/code_list.h"
 #include "files/file_system.h"
 #include "text/findings.h"
-#include "xml/document.h"
 
 namespace tvb {
 
@@ -32,7 +30,6 @@ struct ExportReport {
   Findings passed_over;                  // records and values passed over, by cause
   Path table_directory;                  // where the tables were, or would be, written
   bool written = false;                  // false after a dry run
-  std::shared_ptr<const xml::Document> document;  // the loaded document
 };
 
 // Exports the document at `document` into the table directory `tables`.

@@ -35,6 +35,7 @@ class FakeView final : public MainFormView {
 
   std::vector<std::uintptr_t> parents;
   int dialogs_opened = 0;
+  std::vector<FileDialogRules> dialogs;  // the rules of each file dialog
   std::vector<std::string> messages;
   std::vector<std::string> details;  // offered with each message
   std::vector<RunMessage> boxes;     // each message whole
@@ -50,9 +51,10 @@ class FakeView final : public MainFormView {
     if (refuse_embedding) throw NoSuchWindowError(parent);
     parents.push_back(parent);
   }
-  std::optional<Path> PickFile() override {
+  std::optional<Path> PickFile(const FileDialogRules& rules) override {
     EXPECT_FALSE(busy) << "the file dialog under the hourglass";
     ++dialogs_opened;
+    dialogs.push_back(rules);
     if (!dialog_fails.empty()) throw Error(dialog_fails);
     if (while_picking) while_picking();
     if (answers.empty()) return std::nullopt;
@@ -295,6 +297,33 @@ TEST(MainFormRun, HourglassWhileTheCoreWorksOnly) {
   EXPECT_EQ(scene.view.messages, std::vector<std::string>{kMissing});
 }
 
+// OpenDialogXML opens at <table directory>/brivo with the one filter "*.xml",
+// and offers the file chosen last in a run of either direction, that of a
+// missing file too; a cancelled dialog changes nothing of that.
+TEST(MainFormRun, TheDialogOffersTheFileChosenLast) {
+  Scene scene;
+  scene.Answer({"nuevo.xml", "", "roto.xml"});
+  scene.Start({});
+  scene.view.form().BExportarClick();
+  scene.view.form().BImportarClick();
+  scene.view.form().BExportarClick();
+  scene.view.form().BImportarClick();
+
+  const Path nuevo = scene.dir / "nuevo.xml";
+  const Path roto = scene.dir / "roto.xml";
+  const std::vector<Path> offered = {Path(), nuevo, nuevo, roto};
+  ASSERT_EQ(scene.view.dialogs.size(), offered.size());
+  for (std::size_t i = 0; i < offered.size(); ++i) {
+    const FileDialogRules& rules = scene.view.dialogs[i];
+    EXPECT_EQ(rules.offered, offered[i]) << "dialog " << i;
+    EXPECT_EQ(rules.purpose, FileDialogRules::Purpose::kOpen);
+    EXPECT_EQ(rules.title, "Archivo XML");
+    EXPECT_EQ(rules.filter, "*.xml");
+    EXPECT_EQ(rules.extension, "xml");
+    EXPECT_EQ(rules.folder, scene.tables / "brivo");
+  }
+}
+
 // A cancelled dialog is a run without a file, whatever an earlier run of either
 // direction chose: nothing is run again.
 TEST(MainFormRun, CancelAfterAnEarlierRunRunsNothing) {
@@ -305,23 +334,23 @@ TEST(MainFormRun, CancelAfterAnEarlierRunRunsNothing) {
 
   clicks.BExportarClick();
   ASSERT_TRUE(scene.Exported());
-  const auto document = form.variables().DocXML;
-  ASSERT_NE(document, nullptr);
+  ASSERT_EQ(scene.view.details.size(), 1u);
+  EXPECT_EQ(scene.view.details[0].rfind("Tablas escritas en ", 0), 0u) << scene.view.details[0];
   std::filesystem::remove(scene.tables / "ASIGNOMT.DBF");
 
   clicks.BExportarClick();
   EXPECT_FALSE(scene.Exported());
   EXPECT_EQ(scene.view.messages, (std::vector<std::string>{kDone, kMissing}));
   EXPECT_EQ(form.variables().ArchivoXML, scene.dir / "horario.xml");
-  EXPECT_EQ(form.variables().DocXML, document);
   EXPECT_EQ(form.variables().ResultadoProceso, kResultDone);  // -1 only in launched mode
+  EXPECT_EQ(scene.view.details.back(), "");  // the earlier run's report is not offered again
 
   clicks.BImportarClick();  // roto.xml
   clicks.BImportarClick();  // cancelled
   EXPECT_EQ(scene.view.errors.size(), 1u);
   EXPECT_EQ(scene.view.messages.back(), kMissing);
   EXPECT_EQ(form.variables().ArchivoXML, scene.dir / "roto.xml");
-  EXPECT_EQ(form.variables().DocXML, nullptr);
+  EXPECT_EQ(form.variables().ResultadoProceso, kResultDone);  // an error keeps the code
   EXPECT_EQ(scene.view.busy_runs, 2);
   EXPECT_FALSE(scene.view.closed);
   scene.view.CloseWindow();
@@ -570,8 +599,12 @@ TEST(MainFormBox, TheWholeReportIsSavedAsTextForPeople) {
   scene.view.form().BExportarClick();
   ASSERT_EQ(scene.view.boxes.size(), 1u);
   const RunMessage& box = scene.view.boxes[0];
-  EXPECT_EQ(box.report_name, "Informe de exportación.txt");
-  EXPECT_EQ(box.report_folder, scene.dir.path());
+  EXPECT_EQ(box.report_dialog.purpose, FileDialogRules::Purpose::kSave);
+  EXPECT_EQ(box.report_dialog.title, "Guardar informe");
+  EXPECT_EQ(box.report_dialog.filter, "Texto (*.txt)");
+  EXPECT_EQ(box.report_dialog.extension, "txt");
+  EXPECT_EQ(box.report_dialog.offered, PathFromUtf8("Informe de exportación.txt"));
+  EXPECT_EQ(box.report_dialog.folder, scene.dir.path());
 
   const Path saved = scene.dir.path() / PathFromUtf8("informe ñ.txt");
   box.save_report(saved);

@@ -25,7 +25,7 @@ class FakeDialogs final : public UserDialogs {
   QStringList errors;
   bool box_under_hourglass = false;
 
-  std::optional<Path> PickFile(QWidget&) override {
+  std::optional<Path> PickFile(QWidget&, const FileDialogRules&) override {
     ++dialogs_opened;
     if (while_picking) while_picking();
     if (answers.empty()) return std::nullopt;
@@ -286,7 +286,7 @@ void MainFormTest::standaloneCancelRunsNoEarlierFile() {
   QVERIFY2(report.startsWith("Tablas escritas en "), qPrintable(report));
   QVERIFY2(report.contains(QRegularExpression("\\n +AULAT +1 fila\\n")), qPrintable(report));
   QCOMPARE(form.variables().ResultadoProceso, kResultDone);
-  QVERIFY(form.variables().DocXML != nullptr);
+  QVERIFY(std::filesystem::exists(scene.tables / "ASIGNOMT.DBF"));
   std::filesystem::remove(scene.tables / "ASIGNOMT.DBF");
   Click(form, "BExportar");
   QCOMPARE(scene.dialogs.messages.last(), QStringLiteral("No existe archivo"));
@@ -336,8 +336,8 @@ void MainFormTest::boxTellsItsKindAndKeepsTheReport() {
   QCOMPARE(done.text, std::string("Proceso finalizado"));
   const bool warned = !done.note.empty();
   QCOMPARE(done.icon, warned ? RunMessage::Icon::kWarning : RunMessage::Icon::kInformation);
-  QCOMPARE(done.report_name, std::string("Informe de exportación.txt"));
-  QCOMPARE(done.report_folder, scene.dir.path());
+  QCOMPARE(done.report_dialog.offered, PathFromUtf8("Informe de exportación.txt"));
+  QCOMPARE(done.report_dialog.folder, scene.dir.path());
   QVERIFY(done.save_report);
   const Path kept = scene.dir / "informe.txt";
   done.save_report(kept);

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "app/qt_path.h"
+#include "files/path_text.h"
 #include "tests/support/temp_dir.h"
 #include "text/error.h"
 
@@ -63,7 +64,12 @@ void QtDialogsTest::typedNameOfMissingFileIsTakenAndOfferedAgain() {
   if (startExists) std::filesystem::create_directory(start);
   const Path opened = startExists ? start : scratch.path();
   QWidget owner;
-  QtDialogs dialogs(start);
+  QtDialogs dialogs;
+  FileDialogRules rules{.title = "Archivo XML",
+                        .filter = "*.xml",
+                        .extension = "xml",
+                        .folder = start,
+                        .offered = {}};
 
   QString title;
   QString first_name;
@@ -73,17 +79,19 @@ void QtDialogsTest::typedNameOfMissingFileIsTakenAndOfferedAgain() {
     QTest::keyClicks(&FileNameField(dialog), QStringLiteral("nuevo"));
     QTest::keyClick(&FileNameField(dialog), Qt::Key_Return);
   });
-  QCOMPARE(dialogs.PickFile(owner), std::optional<Path>(opened / "nuevo.xml"));
+  const std::optional<Path> chosen = dialogs.PickFile(owner, rules);
+  QCOMPARE(chosen, std::optional<Path>(opened / "nuevo.xml"));
   QCOMPARE(title, QStringLiteral("Archivo XML"));
   QCOMPARE(first_name, QString());
 
   QString offered;
+  rules.offered = *chosen;
   WhenShown<QFileDialog>([&](QFileDialog& dialog) {
     offered = FileNameField(dialog).text();
     auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
   });
-  QCOMPARE(dialogs.PickFile(owner), std::nullopt);
+  QCOMPARE(dialogs.PickFile(owner, rules), std::nullopt);
   QCOMPARE(offered, QStringLiteral("nuevo.xml"));
 }
 
@@ -116,7 +124,7 @@ void QtDialogsTest::boxesHaveTheOneButtonAceptar() {
   QFETCH(int, icon);
   QFETCH(bool, offersSave);
   QWidget owner;
-  QtDialogs dialogs(Path("."));
+  QtDialogs dialogs;
 
   QString text;
   QString informative;
@@ -179,14 +187,18 @@ QLineEdit& NameField(QFileDialog& dialog) {
 void QtDialogsTest::saveButtonCallsBackAndTheBoxComesBack() {
   testing::TempDir dir;
   QWidget owner;
-  QtDialogs dialogs(Path("."));
+  QtDialogs dialogs;
   QStringList saved;
   bool refuse = false;
   RunMessage message;
   message.text = "Proceso finalizado";
   message.details = "Tablas escritas\n";
-  message.report_name = "Informe de exportación.txt";
-  message.report_folder = dir.path();
+  message.report_dialog = {.purpose = FileDialogRules::Purpose::kSave,
+                           .title = "Guardar informe",
+                           .filter = "Texto (*.txt)",
+                           .extension = "txt",
+                           .folder = dir.path(),
+                           .offered = PathFromUtf8("Informe de exportación.txt")};
   message.save_report = [&](const Path& target) {
     saved << ToQString(target);
     if (refuse) throw Error("No se pudo guardar el informe: disco lleno");

@@ -120,8 +120,7 @@ RECT WindowRect(HWND window) {
 }
 
 TEST(Win32Window, LayoutControlsAndTabOrder) {
-  testing::TempDir dir;
-  Win32MainWindow window(GetModuleHandleW(nullptr), dir.path());
+  Win32MainWindow window(GetModuleHandleW(nullptr));
   const HWND handle = window.handle();
 
   RECT client{};
@@ -171,8 +170,7 @@ TEST(Win32Window, LayoutControlsAndTabOrder) {
 // Moved to a screen of 150 %, the window takes the rectangle Windows suggests
 // and lays its buttons out at that scale.
 TEST(Win32Window, MovedToAScreenOfAnotherScaleItIsLaidOutAgain) {
-  testing::TempDir dir;
-  Win32MainWindow window(GetModuleHandleW(nullptr), dir.path());
+  Win32MainWindow window(GetModuleHandleW(nullptr));
   const HWND handle = window.handle();
   const RECT suggested{50, 40, 50 + 960, 40 + 440};
   SendMessageW(handle, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
@@ -459,7 +457,11 @@ HWND FileNameField(HWND dialog) {
 
 TEST(Win32Dialogs, TypedNameOfMissingFileIsTakenWithXmlAndOfferedAgain) {
   testing::TempDir dir;
-  Win32Dialogs dialogs(dir.path());
+  FileDialogRules rules{.title = "Archivo XML",
+                        .filter = "*.xml",
+                        .extension = "xml",
+                        .folder = dir.path(),
+                        .offered = {}};
 
   std::wstring typed_into;
   {
@@ -473,10 +475,11 @@ TEST(Win32Dialogs, TypedNameOfMissingFileIsTakenWithXmlAndOfferedAgain) {
       }
       PostMessageW(dialog, WM_COMMAND, field != nullptr ? IDOK : IDCANCEL, 0);
     });
-    const std::optional<Path> chosen = dialogs.PickFile(nullptr);
+    const std::optional<Path> chosen = Win32Dialogs::PickFile(nullptr, rules);
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(chosen->filename(), Path(L"nuevo.xml"));
     EXPECT_TRUE(std::filesystem::equivalent(chosen->parent_path(), dir.path()));
+    rules.offered = *chosen;
   }
   EXPECT_EQ(typed_into, L"");
 
@@ -488,7 +491,7 @@ TEST(Win32Dialogs, TypedNameOfMissingFileIsTakenWithXmlAndOfferedAgain) {
       if (const HWND field = FileNameField(dialog)) offered = WindowText(field);
       PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     });
-    EXPECT_EQ(dialogs.PickFile(nullptr), std::nullopt);
+    EXPECT_EQ(Win32Dialogs::PickFile(nullptr, rules), std::nullopt);
   }
   EXPECT_NE(offered.find(L"nuevo.xml"), std::wstring::npos) << Utf8FromWide(offered);
 }
@@ -531,8 +534,12 @@ TEST(Win32Dialogs, SaveButtonKeepsTheReportThroughTheCallback) {
   RunMessage message;
   message.text = "Proceso finalizado";
   message.details = "Tablas escritas en «C:\\VTEMP»:\n";
-  message.report_name = "Informe de exportación.txt";
-  message.report_folder = dir.path();
+  message.report_dialog = {.purpose = FileDialogRules::Purpose::kSave,
+                           .title = "Guardar informe",
+                           .filter = "Texto (*.txt)",
+                           .extension = "txt",
+                           .folder = dir.path(),
+                           .offered = PathFromUtf8("Informe de exportación.txt")};
   message.save_report = [&](const Path& target) {
     ++calls;
     if (refuse) throw Error("No se pudo guardar el informe " + ShowPath(target) + ": disco lleno");
@@ -613,8 +620,7 @@ struct EmbedCase {
 TEST(Win32Embedding, CentredInTheParentAndFollowingIt) {
   for (const EmbedCase c : {EmbedCase{"child", false}, EmbedCase{"owned popup", true}}) {
     SCOPED_TRACE(c.name);
-    testing::TempDir dir;
-    Win32MainWindow window(GetModuleHandleW(nullptr), dir.path());
+    Win32MainWindow window(GetModuleHandleW(nullptr));
     ForeignWindow parent;
     Embedding embedding(window.handle(), parent.handle(), c.popup);
 
@@ -650,8 +656,7 @@ TEST(Win32Embedding, CentredInTheParentAndFollowingIt) {
 }
 
 TEST(Win32Embedding, HandleNamingNoWindowIsRefused) {
-  testing::TempDir dir;
-  Win32MainWindow window(GetModuleHandleW(nullptr), dir.path());
+  Win32MainWindow window(GetModuleHandleW(nullptr));
   ForeignWindow gone;
   const std::uintptr_t handle = gone.handle();
   gone.Destroy();
@@ -678,7 +683,7 @@ TEST(Win32Window, DestroyedParentClosesTheLaunchedWindow) {
   testing::TempDir dir;
   std::filesystem::create_directory(dir / "bin");
   ForeignWindow parent;
-  Win32MainWindow window(GetModuleHandleW(nullptr), dir.path());
+  Win32MainWindow window(GetModuleHandleW(nullptr));
   TMForm form({{"nada", Hex(parent.handle())}, dir / "VTEMP", dir / "bin"}, window);
   ASSERT_EQ(form.variables().ModoLlamada, kLaunchedMode);
   window.Show(SW_SHOW);

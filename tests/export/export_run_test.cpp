@@ -108,7 +108,6 @@ TEST_F(ExportRunTest, WritesTheSevenTablesInPlaceOfTheOldOnes) {
   EXPECT_EQ(kept_files, (testing::Snapshot{{"asignomt.dbf", "old table in other letter case"},
                                            {"ASIGNOMT.MDX", "old index"},
                                            {"proft.mdx", "old index"}}));
-  ASSERT_TRUE(report.document);
 }
 
 TEST_F(ExportRunTest, AFailingRunLeavesTheTableDirectoryAsItWas) {
