@@ -232,4 +232,12 @@ std::optional<int32_t> WholeNumber(std::string_view plain) {
   return static_cast<int32_t>(value);
 }
 
+std::optional<double> RealNumber(std::string_view plain) {
+  if (plain.empty()) return 0.0;
+  double value = 0;
+  const auto result = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+  if (result.ec != std::errc() || result.ptr != plain.data() + plain.size()) return std::nullopt;
+  return value;
+}
+
 }  // namespace tvb::dbf

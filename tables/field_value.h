@@ -54,4 +54,7 @@ std::optional<std::string_view> StoredPlainWhole(std::string_view stored);
 // 32 bits ("" is 0).
 std::optional<int32_t> WholeNumber(std::string_view plain);
 
+// A number already in plain decimal as a real number ("" is 0).
+std::optional<double> RealNumber(std::string_view plain);
+
 }  // namespace tvb::dbf

@@ -241,4 +241,14 @@ int32_t Table::Integer(std::size_t row, std::size_t field) const {
   }
 }
 
+double Table::Real(std::size_t row, std::size_t field) const {
+  const std::string text = Text(row, field);
+  if (dbf::IsNumber(impl_->layout.fields[field].type)) {
+    if (const auto value = dbf::RealNumber(text)) return *value;
+  } else if (const std::string_view trimmed = Trim(text); !trimmed.empty()) {
+    if (const auto value = dbf::RealNumber(trimmed)) return *value;
+  }
+  throw NotANumber(row, field, "'" + AnsiToUtf8(text) + "' no es un valor real válido");
+}
+
 }  // namespace tvb

@@ -77,6 +77,9 @@ class Table {
   // As a whole number: number fields by value (an empty one is 0); a text field
   // through the toolkit integer conversion (a blank one is 0). Errors name table, field and row.
   int32_t Integer(std::size_t row, std::size_t field) const;
+  // As a real number: a number field in plain decimal, a text field trimmed (a
+  // blank one is no number). Errors name table, field and row.
+  double Real(std::size_t row, std::size_t field) const;
 
  private:
   struct Impl;

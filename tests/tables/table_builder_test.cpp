@@ -8,7 +8,6 @@
 #include "tables/table.h"
 #include "tables/table_set.h"
 #include "tests/support/temp_dir.h"
-#include "tests/tables/real_of.h"
 #include "text/ansi.h"
 #include "text/error.h"
 
@@ -144,7 +143,7 @@ TEST(TableBuilderTest, NumbersReadBackAsPlainDecimal) {
     EXPECT_EQ(table.Text(row, cases[row].field), cases[row].text) << cases[row].value;
     EXPECT_EQ(built.Text(row, cases[row].field), cases[row].text) << cases[row].value;
   }
-  EXPECT_EQ(testing::RealOf(table, 1, kHoras), 1.5);
+  EXPECT_EQ(table.Real(1, kHoras), 1.5);
   EXPECT_EQ(table.Integer(0, kHoras), 3);
   EXPECT_EQ(table.Integer(8, kDni), std::numeric_limits<int32_t>::min());
 }

@@ -10,7 +10,6 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_helpers.h"
 #include "tests/tables/dbf_bytes.h"
-#include "tests/tables/real_of.h"
 #include "text/error.h"
 
 namespace tvb {
@@ -21,7 +20,6 @@ using testing::Bits;
 using testing::DbfBytes;
 using testing::ErrorOf;
 using testing::Little;
-using testing::RealOf;
 using testing::TempDir;
 
 Table OpenBytes(const TempDir& dir, const std::string& bytes, const char* file = "SOLUC.DBF") {
@@ -67,8 +65,8 @@ TEST(TableReadTest, Dbase3NumberFields) {
   EXPECT_EQ(table.Integer(0, 1), 3);
   EXPECT_EQ(table.Integer(1, 2), -12);
   EXPECT_EQ(table.Integer(2, 1), 0);  // an empty number
-  EXPECT_EQ(RealOf(table, 0, 4), -2.5);
-  EXPECT_EQ(RealOf(table, 2, 1), 0.0);
+  EXPECT_EQ(table.Real(0, 4), -2.5);
+  EXPECT_EQ(table.Real(2, 1), 0.0);
 }
 
 // Reading without a copy (TextView, and Integer on plain whole numbers) gives
@@ -163,7 +161,7 @@ TEST(TableReadTest, Dbase7BinaryFieldsAreBigEndianWithTheSignFlipped) {
     EXPECT_EQ(AllText(table), expected) << std::hex << int{version};
     EXPECT_EQ(table.Integer(1, 1), -2);
     EXPECT_EQ(table.Integer(2, 1), 0);
-    EXPECT_EQ(RealOf(table, 1, 3), -2.5);
+    EXPECT_EQ(table.Real(1, 3), -2.5);
   }
 }
 
@@ -181,7 +179,7 @@ TEST(TableReadTest, FoxProBinaryFieldsAreLittleEndian) {
       {"cd", "-3", "7", "-0.0005", ""},
   };
   EXPECT_EQ(AllText(table), expected);
-  EXPECT_EQ(RealOf(table, 0, 1), 0.1);
+  EXPECT_EQ(table.Real(0, 1), 0.1);
   EXPECT_EQ(table.Integer(1, 1), -3);
 }
 
