@@ -49,11 +49,21 @@ class PlacedTimetable {
 
  private:
   Code Intern(std::string_view text);
+  // The code of a text of seven characters at most, found by the text packed in
+  // a whole number (its length, then its characters): codes of the solved
+  // timetable are a few characters, and one is interned for every slot.
+  Code InternShort(std::string_view text);
+  void GrowShort();
 
   std::vector<Code> teachers_;
   std::vector<Slot> slots_;
   std::vector<std::string> texts_;
   FirstRowIndex codes_;  // by text, its code
+  // Short texts and their codes, open-addressed: a free place holds kNoText.
+  static constexpr std::uint64_t kNoText = UINT64_MAX;
+  std::vector<std::uint64_t> short_texts_;
+  std::vector<Code> short_codes_;
+  std::size_t short_count_ = 0;
 };
 
 }  // namespace tvb

@@ -1,9 +1,12 @@
 #include "import/timetable_checks.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
+#include <iterator>
+#include <map>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "tables/table_set.h"
@@ -16,21 +19,62 @@ namespace {
 using Code = PlacedTimetable::Code;
 using Slot = PlacedTimetable::Slot;
 
-// A key of a few codes, hashed together.
+// A key of a few codes.
 template <std::size_t N>
 using Key = std::array<std::uint32_t, N>;
-struct KeyHash {
-  template <std::size_t N>
-  std::size_t operator()(const Key<N>& key) const noexcept {
-    std::uint64_t h = 0xcbf29ce484222325ULL;
-    for (const std::uint32_t part : key) h = (h ^ part) * 0x100000001b3ULL ^ (h >> 29);
+
+// A map from keys of N codes to numbers, open-addressed in two flat arrays and
+// sized once for the most keys it will hold (a check's keys are at most one per
+// slot): no allocation per key, and one short probe per insertion.
+template <std::size_t N>
+class KeyMap {
+ public:
+  explicit KeyMap(std::size_t most) {
+    std::size_t size = 16;
+    while (size < 2 * most) size *= 2;
+    keys_.resize(size);
+    values_.assign(size, kFree);
+    mask_ = size - 1;
+  }
+  // The number of `key`, given `value` where it had none; and whether it had none.
+  std::pair<std::uint32_t&, bool> Emplace(const Key<N>& key, std::uint32_t value) {
+    for (std::size_t i = Hash(key) & mask_;; i = (i + 1) & mask_) {
+      if (values_[i] == kFree) {
+        keys_[i] = key;
+        values_[i] = value;
+        return {values_[i], true};
+      }
+      if (keys_[i] == key) return {values_[i], false};
+    }
+  }
+  const std::uint32_t* Find(const Key<N>& key) const {
+    for (std::size_t i = Hash(key) & mask_; values_[i] != kFree; i = (i + 1) & mask_) {
+      if (keys_[i] == key) return &values_[i];
+    }
+    return nullptr;
+  }
+
+ private:
+  static constexpr std::uint32_t kFree = UINT32_MAX;
+  static std::size_t Hash(const Key<N>& key) {
+    std::uint64_t h = N;
+    for (const std::uint32_t part : key) {
+      h = (h ^ part) * 0x9E3779B97F4A7C15ULL;
+      h ^= h >> 29;
+    }
     return static_cast<std::size_t>(h);
   }
+  std::vector<Key<N>> keys_;
+  std::vector<std::uint32_t> values_;
+  std::size_t mask_;
 };
-template <std::size_t N>
-using KeySet = std::unordered_set<Key<N>, KeyHash>;
-template <std::size_t N, typename T>
-using KeyMap = std::unordered_map<Key<N>, T, KeyHash>;
+
+// A number of hours as a person writes it: 4, 2.5.
+std::string Decimal(double value) {
+  char digits[32];
+  const auto end = std::to_chars(digits, std::end(digits), value).ptr;
+  return std::string(digits, end);
+}
 
 std::uint32_t PeriodBits(std::int32_t period) { return static_cast<std::uint32_t>(period); }
 
@@ -45,15 +89,18 @@ Key<3> At(Code who, const Slot& s) { return {who, s.day, PeriodBits(s.period)}; 
 // their number.
 template <typename PlaceOf, typename ClassOf, typename Clash>
 void FindClashes(const std::vector<Slot>& slots, PlaceOf place_of, ClassOf class_of, Clash clash) {
-  KeyMap<3, std::size_t> first;  // the first slot at each place and time
-  KeySet<5> seen;                // the classes met at each place and time
+  KeyMap<3> first(slots.size());  // the first slot at each place and time
+  KeyMap<5> seen(slots.size());   // the other classes met at each place and time
   for (std::size_t i = 0; i < slots.size(); ++i) {
     const std::optional<Key<3>> place = place_of(slots[i]);
     if (!place) continue;
+    const auto [at, new_place] = first.Emplace(*place, static_cast<std::uint32_t>(i));
+    if (new_place) continue;
+    // Most places hold one class: only another one is looked for among those met.
     const Key<2> kind = class_of(slots[i]);
+    if (kind == class_of(slots[at])) continue;
     const Key<5> met{(*place)[0], (*place)[1], (*place)[2], kind[0], kind[1]};
-    const auto [at, new_place] = first.emplace(*place, i);
-    if (seen.insert(met).second && !new_place) clash(slots[at->second], slots[i]);
+    if (seen.Emplace(met, 0).second) clash(slots[at], slots[i]);
   }
 }
 
@@ -83,8 +130,24 @@ class Checker {
     return Text(who) + " " + When(a) + ": " + one(a) + " y " + one(b);
   }
 
+  // Adds one finding of `cause` to `findings`, with the code `describe()` makes
+  // while fewer than kListedCodes are listed for the cause, then "…" once, then
+  // none. Such codes name one clash or pair each: every finding counts, and a
+  // timetable with thousands lists what a person reads.
+  template <typename Describe>
+  void Tell(Findings& findings, const Cause& cause, std::size_t place, Describe describe) {
+    std::size_t& listed = listed_[&cause];
+    const std::size_t now = listed++;
+    findings.Add(cause, place,
+                 now < kListedCodes    ? describe()
+                 : now == kListedCodes ? "…"
+                                       : std::string());
+  }
+  static constexpr std::size_t kListedCodes = 20;
+
   const PlacedTimetable& placed_;
   TimetableChecks& checks_;
+  std::map<const Cause*, std::size_t> listed_;  // codes listed per cause
 };
 
 const Cause& TeacherClash() {
@@ -118,8 +181,8 @@ void Checker::Clashes() {
         return Key<2>{s.subject, s.room};
       },
       [&](const Slot& a, const Slot& b) {
-        checks_.slots.Add(TeacherClash(), b.row + 1,
-                          Both(placed_.teachers()[a.teacher], a, b, "en", true));
+        Tell(checks_.slots, TeacherClash(), b.row + 1,
+             [&] { return Both(placed_.teachers()[a.teacher], a, b, "en", true); });
       });
   // A room holds one class at a time: the same subject with the same teacher,
   // with one group or several together (a combined class).
@@ -132,7 +195,8 @@ void Checker::Clashes() {
         return Key<2>{s.subject, placed_.teachers()[s.teacher]};
       },
       [&](const Slot& a, const Slot& b) {
-        checks_.slots.Add(RoomClash(), b.row + 1, Both(a.room, a, b, "de", false));
+        Tell(checks_.slots, RoomClash(), b.row + 1,
+             [&] { return Both(a.room, a, b, "de", false); });
       });
   // A group with two subjects at once is split into parts: normal, but worth a
   // look, so both slots are named. One subject with two teachers is not told.
@@ -145,7 +209,8 @@ void Checker::Clashes() {
         return Key<2>{s.subject, 0};
       },
       [&](const Slot& a, const Slot& b) {
-        checks_.slots.Add(GroupTwice(), b.row + 1, Both(a.group, a, b, "de", false));
+        Tell(checks_.slots, GroupTwice(), b.row + 1,
+             [&] { return Both(a.group, a, b, "de", false); });
       });
 }
 
@@ -178,15 +243,15 @@ void Checker::Grid(const Table& diashorast) {
       if (const auto day = diashorast.StoredView(row, *dia)) days.emplace(*day);
     }
   }
-  KeyMap<2, bool> inside;  // by day and period
+  KeyMap<2> inside(placed_.slots().size());  // by day and period: 1 inside, 0 outside
   std::string key;
   for (const Slot& s : placed_.slots()) {
-    const auto [known, added] = inside.emplace(Key<2>{s.day, PeriodBits(s.period)}, true);
+    const auto [known, added] = inside.Emplace({s.day, PeriodBits(s.period)}, 1);
     if (added) {
       key.assign(placed_.Text(s.day)).append(std::to_string(s.period));
-      known->second = keys.contains(key);
+      known = keys.contains(key) ? 1 : 0;
     }
-    if (known->second) continue;
+    if (known == 1) continue;
     const bool day_known = days.contains(std::string(placed_.Text(s.day)));
     checks_.slots.Add(day_known ? PeriodOutsideGrid() : DayOutsideGrid(), s.row + 1, When(s));
   }
@@ -233,51 +298,52 @@ void Checker::Hours(const Table& asigt) {
   if (placed_.slots().empty()) return;
   const std::optional<std::size_t> hours = asigt.FindField(tables::asigt::HORAS.name());
   if (!hours) return;
-  KeySet<4> periods;             // subject, group, day, period
-  KeyMap<2, std::size_t> count;  // hours placed per subject and group
+  const std::size_t slot_count = placed_.slots().size();
+  KeyMap<4> periods(slot_count);  // subject, group, day, period
+  KeyMap<2> count(slot_count);    // hours placed per subject and group
   for (const Slot& s : placed_.slots()) {
-    if (periods.insert({s.subject, s.group, s.day, PeriodBits(s.period)}).second) {
-      ++count[{s.subject, s.group}];
+    if (periods.Emplace({s.subject, s.group, s.day, PeriodBits(s.period)}, 0).second) {
+      ++count.Emplace({s.subject, s.group}, 0).first;
     }
   }
   // CASIG and CGRUP were read whole when the import's lookup was built.
   const std::size_t casig = asigt.Field(tables::asigt::CASIG);
   const std::size_t cgrup = asigt.Field(tables::asigt::CGRUP);
-  std::unordered_set<std::string> planned;  // the pairs met, as text
-  std::string subject_text, group_text;
+  FirstRowIndex planned(asigt.RowCount());  // the first row of each pair
+  std::string subject_text, group_text, pair_key;
   for (std::size_t row = 0; row < asigt.RowCount(); ++row) {
     const std::string_view subject = asigt.TextView(row, casig, subject_text);
     const std::string_view group = asigt.TextView(row, cgrup, group_text);
-    // Only the first row of a pair counts.
-    if (!planned
-             .insert(std::to_string(subject.size()) + ":" + std::string(subject) +
-                     std::string(group))
-             .second) {
-      continue;
-    }
+    // Only the first row of a pair counts. Codes of ASIGT are a few characters:
+    // the subject's length in one byte keeps two pairs from making one key.
+    pair_key.assign(1, static_cast<char>(std::min<std::size_t>(subject.size(), 255)))
+        .append(subject)
+        .append(group);
+    if (planned.Find(pair_key)) continue;
+    planned.Emplace(pair_key, row, {});
     const auto subject_code = placed_.Find(subject), group_code = placed_.Find(group);
-    std::size_t placed_hours = 0;
+    std::uint32_t placed_hours = 0;
     if (subject_code && group_code) {
-      if (const auto found = count.find({*subject_code, *group_code}); found != count.end()) {
-        placed_hours = found->second;
+      if (const std::uint32_t* found = count.Find({*subject_code, *group_code})) {
+        placed_hours = *found;
       }
     }
-    const std::string pair = AnsiToUtf8(subject) + "/" + AnsiToUtf8(group);
+    const auto pair = [&] { return AnsiToUtf8(subject) + "/" + AnsiToUtf8(group); };
     double planned_hours = 0;
-    std::string planned_text;
     // HORAS is no field of the import's: one that does not read as a number is
     // told here rather than stopping the import.
     try {
       planned_hours = asigt.Real(row, *hours);
-      planned_text = AnsiToUtf8(asigt.Text(row, *hours));
     } catch (const Error&) {
-      checks_.assignments.Add(HoursNotANumber(), row + 1, pair);
+      Tell(checks_.assignments, HoursNotANumber(), row + 1, pair);
       continue;
     }
     const auto placed_as_real = static_cast<double>(placed_hours);
     if (placed_as_real == planned_hours) continue;
-    checks_.assignments.Add(placed_as_real < planned_hours ? FewerHours() : MoreHours(), row + 1,
-                            pair + ": " + std::to_string(placed_hours) + " de " + planned_text);
+    Tell(checks_.assignments, placed_as_real < planned_hours ? FewerHours() : MoreHours(), row + 1,
+         [&] {
+           return pair() + ": " + std::to_string(placed_hours) + " de " + Decimal(planned_hours);
+         });
   }
 }
 

@@ -144,6 +144,24 @@ TEST_F(TimetableChecksTest, EachFaultOfTheTimetableIsToldByItsCause) {
   }
 }
 
+// Every clash counts; the codes, one per clash, are listed up to twenty, then "…".
+TEST_F(TimetableChecksTest, ManyClashesAreCountedAndTheFirstListed) {
+  Rows rows;
+  for (int subject = 0; subject < 26; ++subject) {
+    rows.push_back({"AIB", "1", "1", "S" + std::to_string(subject), "1A", "A1"});
+  }
+  Soluc(rows);
+  const ImportReport report = Import();
+  ASSERT_FALSE(report.checks.slots.empty());
+  const Finding& clashes = report.checks.slots.all().front();
+  EXPECT_TRUE(clashes.cause.what.starts_with("profesores con dos clases")) << clashes.cause.what;
+  EXPECT_EQ(clashes.count, 25u);
+  ASSERT_EQ(clashes.codes.size(), 21u);
+  EXPECT_EQ(clashes.codes.front(), "AIB día 1 hora 1: S0 en A1 (fila 1) y S1 en A1 (fila 2)");
+  EXPECT_EQ(clashes.codes[19], "AIB día 1 hora 1: S0 en A1 (fila 1) y S20 en A1 (fila 21)");
+  EXPECT_EQ(clashes.codes.back(), "…");
+}
+
 TEST_F(TimetableChecksTest, ThePlacedSlotsAreTheSlotsWrittenWithTheirCodes) {
   Soluc(With(kClean, {{"JPG", "0", "1", "LENG", "1A", "A2"}}));
   const ImportReport report = Import();
