@@ -63,10 +63,10 @@ std::string TaskNumber(const std::string& subject_name) {
 
 }  // namespace
 
-void ExportarAsignaciones(const xml::Document& doc, ExportTables& out) {
+void ExportarAsignaciones(const SourceDocument& doc, ExportTables& out) {
   const auto groups_by_course = GroupsByCourse(out.grupost);
   // MATERIAS was walked by the subjects step, which reported what it passed over.
-  ForEachRecord(nullptr, doc, "MATERIAS", [&](const xml::Record& record, std::size_t number) {
+  ForEachRecord(nullptr, doc, "MATERIAS", [&](const SourceRecord& record, std::size_t number) {
     const std::string key = record.Value(0);
     const std::string name = record.Value(1);
     const std::string code = record.Value(2);

@@ -11,8 +11,8 @@ namespace {
 namespace cursost = tables::cursost;
 namespace grupost = tables::grupost;
 
-void WriteCourses(const xml::Document& doc, TableBuilder& courses, Findings& passed_over) {
-  ForEachRecord(&passed_over, doc, "CURSOS", [&](const xml::Record& record, std::size_t) {
+void WriteCourses(const SourceDocument& doc, TableBuilder& courses, Findings& passed_over) {
+  ForEachRecord(&passed_over, doc, "CURSOS", [&](const SourceRecord& record, std::size_t) {
     const std::string key = record.Value(0);
     const std::string level = record.Value(3);
     const std::string course = record.Value(4);
@@ -34,13 +34,13 @@ std::unordered_map<std::string, std::size_t> FirstCourseRows(const TableBuilder&
 
 }  // namespace
 
-void ExportarCursosGrupos(const xml::Document& doc, ExportTables& out) {
+void ExportarCursosGrupos(const SourceDocument& doc, ExportTables& out) {
   WriteCourses(doc, out.cursost, out.passed_over);
   const auto course_rows = FirstCourseRows(out.cursost);
   CodeList codes(kGroupCodes, tables::kGrupost.name);
   codes.ReportShortened(&out.shortened, "GRUPOS");
   ForEachRecord(&out.passed_over, doc, "GRUPOS",
-                [&](const xml::Record& record, std::size_t number) {
+                [&](const SourceRecord& record, std::size_t number) {
                   const std::string key = record.Value(0);
                   const std::string name = record.Value(1);
                   const std::string course_key = record.Value(2);

@@ -22,9 +22,9 @@ std::vector<const TableBuilder*> InOrder(const ExportTables& t) {
 
 // A document of another kind, with none of the lists the export reads, would
 // replace every table with an empty one.
-void RequireSomeSourceList(const xml::Document& doc) {
+void RequireSomeSourceList(const SourceDocument& doc) {
   std::string names;
-  for (std::string_view seq : xml::kSourceListNames) {
+  for (std::string_view seq : kSourceListNames) {
     if (doc.HoldsList(seq)) return;
     names.append(names.empty() ? "" : ", ").append(seq);
   }
@@ -36,14 +36,14 @@ void RequireSomeSourceList(const xml::Document& doc) {
 }
 
 // The document lives only during the run that loaded it.
-xml::Document LoadSourceDocument(FileSystem& fs, const Path& document) {
+xml::Document LoadDocument(FileSystem& fs, const Path& document) {
   if (!fs.Exists(document)) throw MissingFileError();
-  xml::Document doc = xml::Document::Load(fs, document);
-  RequireSomeSourceList(doc);
+  xml::Document doc = LoadSourceDocument(fs, document);
+  RequireSomeSourceList(SourceDocument(doc));
   return doc;
 }
 
-void RunSteps(const xml::Document& doc, ExportTables& built) {
+void RunSteps(const SourceDocument& doc, ExportTables& built) {
   ExportarMaterias(doc, built);
   ExportarTareas(doc, built);
   ExportarProfesores(doc, built);
@@ -89,11 +89,11 @@ std::string DescribeShortened(const std::vector<ShortenedCode>& shortened, Detai
 
 ExportReport ExportarDocumento(FileSystem& fs, const Path& document, const Path& tables) {
   return WithOutcome(kNoTableChanged, [&] {
-    const xml::Document doc = LoadSourceDocument(fs, document);
+    const xml::Document doc = LoadDocument(fs, document);
     TableSetWriter writer(fs, tables, tables::ExportTableNames());
 
     ExportTables built;
-    RunSteps(doc, built);
+    RunSteps(SourceDocument(doc), built);
 
     const auto today = Today();
     std::vector<std::string> headers;
@@ -111,10 +111,10 @@ ExportReport ExportarDocumento(FileSystem& fs, const Path& document, const Path&
 
 ExportReport ComprobarDocumento(FileSystem& fs, const Path& document, const Path& tables) {
   return WithOutcome(kNoTableChanged, [&] {
-    const xml::Document doc = LoadSourceDocument(fs, document);
+    const xml::Document doc = LoadDocument(fs, document);
     if (!fs.IsDirectory(tables)) throw NoTableDirectory(tables);
     ExportTables built;
-    RunSteps(doc, built);
+    RunSteps(SourceDocument(doc), built);
     return ReportOf(built, tables, false);
   });
 }

@@ -3,11 +3,11 @@
 #include <array>
 #include <vector>
 
+#include "export/source_list.h"
 #include "export/steps.h"
 #include "text/ansi.h"
 #include "text/error.h"
 #include "text/str_to_int.h"
-#include "xml/source_list.h"
 
 namespace tvb {
 namespace {
@@ -21,7 +21,7 @@ struct Period {
   std::string key, name, start, end, order;
 };
 
-Period ReadPeriod(const xml::Record& record, std::size_t record_number, Findings& passed_over) {
+Period ReadPeriod(const SourceRecord& record, std::size_t record_number, Findings& passed_over) {
   Period period;
   period.record_number = record_number;
   const std::array<std::pair<const char*, std::string*>, 5> names = {{
@@ -115,11 +115,11 @@ void WriteWeek(const Period& period, int number, TableBuilder& grid) {
 
 }  // namespace
 
-void ExportarTramos(const xml::Document& doc, ExportTables& out) {
+void ExportarTramos(const SourceDocument& doc, ExportTables& out) {
   // Every record is read once and filed under the pass its order names; the
   // passes then run in order, each over its records in document order.
   std::array<std::vector<Period>, kPasses + 1> by_pass;
-  const xml::SourceList list = doc.List("INTERVALOS");
+  const SourceList list = doc.List("INTERVALOS");
   for (std::size_t i = 0; i < list.size(); ++i) {
     Period period = ReadPeriod(list[i], i + 1, out.passed_over);
     if (const int pass = PassOf(period.order); pass != 0) {

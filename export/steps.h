@@ -15,12 +15,12 @@
 #include <unordered_set>
 
 #include "export/code_list.h"
+#include "export/source_list.h"
 #include "tables/table_builder.h"
 #include "tables/table_set.h"
 #include "text/error.h"
 #include "text/findings.h"
 #include "xml/document.h"
-#include "xml/source_list.h"
 
 namespace tvb {
 
@@ -60,9 +60,9 @@ struct ExportTables {
 // second time). A value of the record that the step cannot use is told with the
 // list and the record it came from.
 template <typename Step>
-void ForEachRecord(Findings* passed_over, const xml::SourceList& list, Step step) {
+void ForEachRecord(Findings* passed_over, const SourceList& list, Step step) {
   for (std::size_t i = 0; i < list.size(); ++i) {
-    const xml::Record record = list[i];
+    const SourceRecord record = list[i];
     if (record.Count() >= 2) {
       try {
         step(record, i + 1);
@@ -79,17 +79,17 @@ void ForEachRecord(Findings* passed_over, const xml::SourceList& list, Step step
 }
 
 template <typename Step>
-void ForEachRecord(Findings* passed_over, const xml::Document& doc, std::string_view seq,
+void ForEachRecord(Findings* passed_over, const SourceDocument& doc, std::string_view seq,
                    Step step) {
   ForEachRecord(passed_over, doc.List(seq), step);
 }
 
-void ExportarMaterias(const xml::Document& doc, ExportTables& out);
-void ExportarTareas(const xml::Document& doc, ExportTables& out);
-void ExportarProfesores(const xml::Document& doc, ExportTables& out);
-void ExportarAulas(const xml::Document& doc, ExportTables& out);
-void ExportarCursosGrupos(const xml::Document& doc, ExportTables& out);
-void ExportarAsignaciones(const xml::Document& doc, ExportTables& out);
-void ExportarTramos(const xml::Document& doc, ExportTables& out);
+void ExportarMaterias(const SourceDocument& doc, ExportTables& out);
+void ExportarTareas(const SourceDocument& doc, ExportTables& out);
+void ExportarProfesores(const SourceDocument& doc, ExportTables& out);
+void ExportarAulas(const SourceDocument& doc, ExportTables& out);
+void ExportarCursosGrupos(const SourceDocument& doc, ExportTables& out);
+void ExportarAsignaciones(const SourceDocument& doc, ExportTables& out);
+void ExportarTramos(const SourceDocument& doc, ExportTables& out);
 
 }  // namespace tvb

@@ -27,14 +27,14 @@ bool AcceptLongCode(ExportTables& out, std::string folded_code, const std::strin
 
 }  // namespace
 
-void ExportarMaterias(const xml::Document& doc, ExportTables& out) {
-  const xml::SourceList subjects = doc.List("MATERIAS");
+void ExportarMaterias(const SourceDocument& doc, ExportTables& out) {
+  const SourceList subjects = doc.List("MATERIAS");
   // Room for every subject at once: these sets would otherwise be rebuilt as they grow.
   out.ListaCodigosLargos.reserve(subjects.size());
   out.subject_short_code.reserve(subjects.size());
   out.ListaCodigosCortos.Reserve(subjects.size());
   out.ListaCodigosCortos.ReportShortened(&out.shortened, "MATERIAS");
-  ForEachRecord(&out.passed_over, subjects, [&](const xml::Record& record, std::size_t number) {
+  ForEachRecord(&out.passed_over, subjects, [&](const SourceRecord& record, std::size_t number) {
     const std::string name = record.Value(1);
     const std::string code = record.Value(2);
     std::string folded_code = FoldCase(code);
@@ -48,10 +48,10 @@ void ExportarMaterias(const xml::Document& doc, ExportTables& out) {
   });
 }
 
-void ExportarTareas(const xml::Document& doc, ExportTables& out) {
+void ExportarTareas(const SourceDocument& doc, ExportTables& out) {
   out.ListaCodigosCortos.ReportShortened(&out.shortened, "TAREAS");
   ForEachRecord(&out.passed_over, doc, "TAREAS",
-                [&](const xml::Record& record, std::size_t number) {
+                [&](const SourceRecord& record, std::size_t number) {
                   const std::string name = record.Value(1);
                   const std::string code = record.Value(2);
                   const std::string key = record.Value(0);

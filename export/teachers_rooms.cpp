@@ -4,11 +4,11 @@
 
 namespace tvb {
 
-void ExportarProfesores(const xml::Document& doc, ExportTables& out) {
+void ExportarProfesores(const SourceDocument& doc, ExportTables& out) {
   namespace proft = tables::proft;
   CodeList codes(kTeacherCodes, tables::kProft.name);
   codes.ReportShortened(&out.shortened, "PROFESORES");
-  ForEachRecord(&out.passed_over, doc, "PROFESORES", [&](const xml::Record& record, std::size_t) {
+  ForEachRecord(&out.passed_over, doc, "PROFESORES", [&](const SourceRecord& record, std::size_t) {
     const std::string employee = record.Value(0);
     const std::string post_date = record.Value(1);
     const std::string name = record.Value(2);
@@ -21,11 +21,11 @@ void ExportarProfesores(const xml::Document& doc, ExportTables& out) {
   });
 }
 
-void ExportarAulas(const xml::Document& doc, ExportTables& out) {
+void ExportarAulas(const SourceDocument& doc, ExportTables& out) {
   namespace aulat = tables::aulat;
   CodeList codes(kRoomCodes, tables::kAulat.name);
   codes.ReportShortened(&out.shortened, "AULAS");
-  ForEachRecord(&out.passed_over, doc, "AULAS", [&](const xml::Record& record, std::size_t) {
+  ForEachRecord(&out.passed_over, doc, "AULAS", [&](const SourceRecord& record, std::size_t) {
     const std::string key = record.Value(0);
     const std::string name = record.Value(1);
     const std::string abbreviation = record.Value(2);

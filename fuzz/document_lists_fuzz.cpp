@@ -5,18 +5,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "export/source_list.h"
 #include "files/file_system.h"
 #include "fuzz/scratch.h"
 #include "text/error.h"
-#include "xml/document.h"
-#include "xml/source_list.h"
 
 namespace {
 
-constexpr std::string_view kLists[] = {"MATERIAS", "TAREAS", "PROFESORES", "AULAS",
-                                       "CURSOS",   "GRUPOS", "INTERVALOS"};
-
-void WalkRecord(const tvb::xml::Record& record) {
+void WalkRecord(const tvb::SourceRecord& record) {
   for (std::size_t position = 0; position < record.Count(); ++position) {
     (void)record.Value(position);
     (void)record.Name(position);
@@ -35,9 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const auto path = dir / "fuente.xml";
   tvb::fuzz::WriteBytes(path, std::string_view(reinterpret_cast<const char*>(data), size));
   try {
-    const auto document = tvb::xml::Document::Load(tvb::RealFileSystem(), path);
-    for (const std::string_view name : kLists) {
-      const tvb::xml::SourceList list = document.List(name);
+    const auto document = tvb::LoadSourceDocument(tvb::RealFileSystem(), path);
+    for (const std::string_view name : tvb::kSourceListNames) {
+      const tvb::SourceList list = tvb::SourceDocument(document).List(name);
       for (std::size_t i = 0; i < list.size(); ++i) WalkRecord(list[i]);
     }
   } catch (const tvb::Error&) {

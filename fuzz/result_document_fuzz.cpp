@@ -177,7 +177,7 @@ bool IsWithPieces(std::string_view copy, std::string_view source,
 void CheckTheCopyKeepsTheSource(const std::filesystem::path& source,
                                 const std::filesystem::path& target, Encoding encoding) {
   {
-    tvb::xml::StreamedSave save(tvb::RealFileSystem(), source, "SALIDAS", target);
+    tvb::xml::StreamedSave save(tvb::RealFileSystem(), source, "SALIDAS", target, "salida");
     save.Commit();
   }
   const std::string bytes = tvb::fuzz::ReadBytes(source);

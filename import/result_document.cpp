@@ -16,7 +16,7 @@ void Value(xml::StreamedSave& save, std::string_view name, std::string_view text
 // is not one that Brivo handed over for the timetable.
 xml::StreamedSave ReplacingOutputs(FileSystem& fs, const Path& source, const Path& target) {
   try {
-    return xml::StreamedSave(fs, source, "SALIDAS", target);
+    return xml::StreamedSave(fs, source, "SALIDAS", target, "salida");
   } catch (const xml::MissingChildError& error) {
     throw Error(error.message(),
                 "Elija el documento que Brivo preparó para Vestrano (el que se exportó), o "

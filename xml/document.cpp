@@ -1,13 +1,10 @@
 #include "xml/document.h"
 
-#include <optional>
 #include <vector>
 
-#include "text/error.h"
 #include "xml/document_file.h"
 #include "xml/encoding_detection.h"
 #include "xml/load_error.h"
-#include "xml/source_list.h"
 #include "xml/tree.h"
 #include "xml/tree_builder.h"
 
@@ -21,44 +18,59 @@ struct Document::Impl {
 
 namespace {
 
-// The list name as this folder keeps it, so that it outlives the caller's text.
-std::string_view KnownListName(std::string_view seq) {
-  for (const std::string_view name : kSourceListNames) {
-    if (name == seq) return name;
-  }
-  throw Error("La lista «" + std::string(seq) + "» no es una de las listas del documento");
+bool IsText(const Tree& tree, NodeId node) {
+  const NodeKind kind = tree.Kind(node);
+  return kind == NodeKind::kText || kind == NodeKind::kCData;
 }
 
-// Elements named as the lists' layout names them, compared by number.
-struct ListNames {
-  explicit ListNames(const Tree& tree)
-      : outputs(tree.FindName("SALIDAS")), list(tree.FindName("listasal")) {}
-  std::optional<std::uint32_t> outputs, list;
-};
-
-bool IsElementNamed(const Tree& tree, NodeId node, std::optional<std::uint32_t> name) {
-  return tree.Kind(node) == NodeKind::kElement && tree.NameId(node) == name;
-}
-
-// Calls `visit` with every list named `seq` under /SERVICIO/SALIDAS, in document
-// order, until it returns false.
-template <typename Visit>
-void ForEachList(const Tree& tree, const ListNames& names, std::string_view seq, Visit visit) {
-  const NodeId root = tree.RootElement();
-  if (root == kNoNode || tree.Name(root) != "SERVICIO" || !names.list) return;
-  for (NodeId outputs = tree.FirstChild(root); outputs != kNoNode;
-       outputs = tree.NextSibling(outputs)) {
-    if (!IsElementNamed(tree, outputs, names.outputs)) continue;
-    for (NodeId list = tree.FirstChild(outputs); list != kNoNode; list = tree.NextSibling(list)) {
-      if (IsElementNamed(tree, list, names.list) && tree.AttributeValue(list, "seq") == seq &&
-          !visit(list)) {
-        return;
-      }
+// The node's text as the DOM gives it: every text and CDATA descendant, in
+// document order. Walks the subtree without recursion.
+std::string AllText(const Tree& tree, NodeId node) {
+  std::string text;
+  std::vector<NodeId> pending = {tree.FirstChild(node)};
+  while (!pending.empty()) {
+    const NodeId at = pending.back();
+    if (at == kNoNode) {
+      pending.pop_back();
+      continue;
     }
+    pending.back() = tree.NextSibling(at);
+    if (IsText(tree, at)) text += tree.Value(at);
+    if (tree.Kind(at) == NodeKind::kElement) pending.push_back(tree.FirstChild(at));
   }
+  return text;
 }
 
 }  // namespace
+
+std::string_view Element::name() const { return tree_->Name(node_); }
+
+std::optional<std::string_view> Element::Attribute(std::string_view name) const {
+  return tree_->AttributeValue(node_, name);
+}
+
+Element Element::Next(NodeId from, ElementName name) const {
+  for (NodeId node = from; node != kNoNode; node = tree_->NextSibling(node)) {
+    if (tree_->Kind(node) == NodeKind::kElement && tree_->NameId(node) == name.id) {
+      return Element(tree_, node);
+    }
+  }
+  return Element();
+}
+
+Element Element::FirstChild(ElementName name) const { return Next(tree_->FirstChild(node_), name); }
+
+Element Element::NextSibling(ElementName name) const {
+  return Next(tree_->NextSibling(node_), name);
+}
+
+std::string_view Element::Text(std::string& scratch) const {
+  // The usual element holds one text node: its text needs no gathering.
+  const NodeId only = tree_->FirstChild(node_);
+  if (only == kNoNode) return {};
+  if (IsText(*tree_, only) && tree_->NextSibling(only) == kNoNode) return tree_->Value(only);
+  return scratch = AllText(*tree_, node_);
+}
 
 Document::Document(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Document::Document(Document&&) noexcept = default;
@@ -68,42 +80,28 @@ Document::~Document() = default;
 const Path& Document::path() const { return impl_->path; }
 Encoding Document::encoding() const { return impl_->encoding; }
 
-Document Document::Load(FileSystem& fs, const Path& path) {
+Document Document::Load(FileSystem& fs, const Path& path, std::string_view value_element) {
   auto impl = std::make_unique<Impl>();
   impl->path = path;
   std::string bytes = ReadDocument(fs, path);
   try {
     const DetectedEncoding detected = DetectEncoding(bytes);
     impl->encoding = detected.encoding;
-    BuildTree(std::move(bytes), detected, impl->tree);
+    BuildTree(std::move(bytes), detected, value_element, impl->tree);
   } catch (const LoadError& e) {
     FailLoading(path, e);
   }
   return Document(std::move(impl));
 }
 
-SourceList Document::List(std::string_view seq) const {
-  const std::string_view name = KnownListName(seq);
-  const Tree& tree = impl_->tree;
-  std::vector<NodeId> records;
-  const ListNames names(tree);
-  ForEachList(tree, names, name, [&](NodeId list) {
-    for (NodeId record = tree.FirstChild(list); record != kNoNode;
-         record = tree.NextSibling(record)) {
-      if (IsElementNamed(tree, record, names.list)) records.push_back(record);
-    }
-    return true;
-  });
-  return SourceList(name, tree, std::move(records));
+Element Document::Root() const {
+  const NodeId root = impl_->tree.RootElement();
+  return root == kNoNode ? Element() : Element(&impl_->tree, root);
 }
 
-bool Document::HoldsList(std::string_view seq) const {
-  bool found = false;
-  ForEachList(impl_->tree, ListNames(impl_->tree), seq, [&](NodeId) {
-    found = true;
-    return false;  // one is enough
-  });
-  return found;
+std::optional<ElementName> Document::FindName(std::string_view name) const {
+  if (const auto id = impl_->tree.FindName(name)) return ElementName{*id};
+  return std::nullopt;
 }
 
 }  // namespace tvb::xml

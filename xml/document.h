@@ -11,7 +11,9 @@
 // the line and column.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,15 +23,43 @@ namespace tvb::xml {
 
 enum class Encoding { kUtf8, kUtf16LE, kUtf16BE, kLatin1, kWindows1252 };
 
-class SourceList;
+class Tree;
 
-// The lists of a source document that the export reads, under /SERVICIO/SALIDAS.
-inline constexpr std::string_view kSourceListNames[] = {"MATERIAS", "TAREAS", "PROFESORES", "AULAS",
-                                                        "CURSOS",   "GRUPOS", "INTERVALOS"};
+// The number a document gives an element name, for quick comparison.
+struct ElementName {
+  std::uint32_t id;
+};
+
+// An element of a loaded document: a handle, valid while the document lives. A
+// null handle (no element) tests false.
+class Element {
+ public:
+  Element() = default;
+  explicit operator bool() const { return tree_ != nullptr; }
+  std::string_view name() const;
+  // The value of its attribute `name` (UTF-8), or nullopt.
+  std::optional<std::string_view> Attribute(std::string_view name) const;
+  // Its first child element named `name`; the next sibling element so named.
+  Element FirstChild(ElementName name) const;
+  Element NextSibling(ElementName name) const;
+  // Its text: every text and CDATA descendant, in document order (UTF-8). A view
+  // into the document where one text node holds it all, else made in `scratch`.
+  std::string_view Text(std::string& scratch) const;
+
+ private:
+  friend class Document;
+  Element(const Tree* tree, std::uint32_t node) : tree_(tree), node_(node) {}
+  Element Next(std::uint32_t from, ElementName name) const;
+  const Tree* tree_ = nullptr;
+  std::uint32_t node_ = 0;
+};
 
 class Document {
  public:
-  static Document Load(FileSystem& fs, const Path& path);
+  // Loads the document at `path`. Whitespace-only text that only separates child
+  // elements is layout, not text, and not kept, but inside elements named
+  // `value_element`, whose text is read whole.
+  static Document Load(FileSystem& fs, const Path& path, std::string_view value_element = {});
 
   Document(Document&&) noexcept;
   Document& operator=(Document&&) noexcept;
@@ -39,13 +69,11 @@ class Document {
   // The encoding the file was read in.
   Encoding encoding() const;
 
-  // The records of the list named `seq` under /SERVICIO/SALIDAS, in document
-  // order: `seq` is one of MATERIAS, TAREAS, PROFESORES, AULAS, CURSOS, GRUPOS,
-  // INTERVALOS.
-  SourceList List(std::string_view seq) const;
-  // Whether the document has a list named `seq` under /SERVICIO/SALIDAS, records
-  // or none.
-  bool HoldsList(std::string_view seq) const;
+  // The root element (a null handle for none).
+  Element Root() const;
+  // The number of element name `name`; nullopt when no element of the document
+  // bears it.
+  std::optional<ElementName> FindName(std::string_view name) const;
 
  private:
   struct Impl;

@@ -3,12 +3,12 @@
 // one text node.
 //
 // Whitespace-only text that merely separates the children of an element holding
-// no other text is not kept: no value reads it. It is held back until the element shows what it
-// is: text that is not whitespace, or a CDATA section, makes the element one that
-// holds text, and what was held back takes its place among the children; an
-// element whose only content is whitespace keeps it. Inside a value node (an
-// element that keeps all its text) nothing is held back, as its text is all its
-// text descendants.
+// no other text is not kept: it is layout, which no value reads. It is held back
+// until the element shows what it is: text that is not whitespace, or a CDATA
+// section, makes the element one that holds text, and what was held back takes
+// its place among the children; an element whose only content is whitespace
+// keeps it. Inside a value element (one named as the loading asks: it keeps all
+// its text) nothing is held back, as its text is all its text descendants.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +19,6 @@
 #include "xml/tree.h"
 
 namespace tvb::xml {
-
-// The name of a value node: an element that keeps all its text.
-inline constexpr std::string_view kValueNodeName = "salida";
 
 class ElementStack {
  public:

@@ -61,8 +61,9 @@ enum class Phase {
 }  // namespace
 
 struct SourceReading::Impl {
-  Impl(std::string bytes, const DetectedEncoding& encoding, std::string_view replaced_name)
-      : parser(encoding), replaced(replaced_name) {
+  Impl(std::string bytes, const DetectedEncoding& encoding, std::string_view replaced_name,
+       std::string_view value_element_name)
+      : parser(encoding), replaced(replaced_name), value_element(value_element_name) {
     source = parser.Take(std::move(bytes));
     const bool utf16 =
         encoding.encoding == Encoding::kUtf16LE || encoding.encoding == Encoding::kUtf16BE;
@@ -149,6 +150,7 @@ struct SourceReading::Impl {
 
   ExpatParser parser;
   std::string replaced;
+  std::string value_element;  // an element that keeps all its text
   std::string_view source;
   std::size_t unit = 1, mark_size = 0;
   std::optional<ParseFailure> failure;
@@ -235,7 +237,7 @@ void SourceReading::Impl::StartElement(std::string_view name) {
   if (++depth == 1) {
     root_started = true;
     root_name = name;
-    root.keeps_all_text = name == kValueNodeName;
+    root.keeps_all_text = name == value_element;
     return;
   }
   if (depth != 2 || name != replaced) return;
@@ -254,7 +256,7 @@ void SourceReading::Impl::StartElement(std::string_view name) {
     InstallLeavingOutHandlers();
   } else {
     receiver = ContentLayout{};
-    receiver.keeps_all_text = root.keeps_all_text || name == kValueNodeName;
+    receiver.keeps_all_text = root.keeps_all_text || name == value_element;
     phase = Phase::kReceiving;
   }
 }
@@ -305,8 +307,8 @@ void SourceReading::Impl::SkippedEntity(std::string_view name, bool parameter) {
 }
 
 SourceReading::SourceReading(std::string bytes, const DetectedEncoding& encoding,
-                             std::string_view replaced)
-    : impl_(std::make_unique<Impl>(std::move(bytes), encoding, replaced)) {}
+                             std::string_view replaced, std::string_view value_element)
+    : impl_(std::make_unique<Impl>(std::move(bytes), encoding, replaced, value_element)) {}
 
 SourceReading::~SourceReading() = default;
 

@@ -65,7 +65,9 @@ class SourceReading {
  public:
   // Reads the document's bytes, which it takes and frees. Throws LoadError where
   // the document is not well-formed.
-  SourceReading(std::string bytes, const DetectedEncoding& encoding, std::string_view replaced);
+  // Elements named `value_element` keep all their text (see element_stack.h).
+  SourceReading(std::string bytes, const DetectedEncoding& encoding, std::string_view replaced,
+                std::string_view value_element);
   SourceReading(const SourceReading&) = delete;
   SourceReading& operator=(const SourceReading&) = delete;
   ~SourceReading();

@@ -41,11 +41,13 @@ struct OpenedSource {
   std::unique_ptr<SourceReading> reading;
 };
 
-OpenedSource OpenSource(FileSystem& fs, const Path& path, std::string_view replaced) {
+OpenedSource OpenSource(FileSystem& fs, const Path& path, std::string_view replaced,
+                        std::string_view value_element) {
   std::string bytes = ReadDocument(fs, path);
   try {
     const DetectedEncoding detected = DetectEncoding(bytes);
-    auto reading = std::make_unique<SourceReading>(std::move(bytes), detected, replaced);
+    auto reading =
+        std::make_unique<SourceReading>(std::move(bytes), detected, replaced, value_element);
     if (reading->places().empty()) {
       throw MissingChildError("El elemento raíz «" + reading->root_name() + "» del documento " +
                               ShowPath(path) + " no tiene ningún elemento «" +
@@ -61,11 +63,11 @@ OpenedSource OpenSource(FileSystem& fs, const Path& path, std::string_view repla
 
 struct StreamedSave::Impl {
   Impl(FileSystem& fs, const Path& source_path, std::string_view replaced_name,
-       const Path& target_path)
+       const Path& target_path, std::string_view value_element)
       : path(source_path),
         target(target_path),
         replaced(replaced_name),
-        source(OpenSource(fs, source_path, replaced_name)),
+        source(OpenSource(fs, source_path, replaced_name, value_element)),
         file(fs, target_path),
         out(file, source.encoding),
         markup(out) {
@@ -161,8 +163,8 @@ void StreamedSave::Impl::Leave(const InsertionPlace& place) {
 }
 
 StreamedSave::StreamedSave(FileSystem& fs, const Path& source, std::string_view replaced,
-                           const Path& target)
-    : impl_(std::make_unique<Impl>(fs, source, replaced, target)) {}
+                           const Path& target, std::string_view value_element)
+    : impl_(std::make_unique<Impl>(fs, source, replaced, target, value_element)) {}
 
 StreamedSave::~StreamedSave() = default;
 

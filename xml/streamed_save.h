@@ -44,7 +44,10 @@ class StreamedSave {
   // below.
   // Throws Error for a document that does not load (as Document::Load words it)
   // and MissingChildError when its root has no child element named `replaced`.
-  StreamedSave(FileSystem& fs, const Path& source, std::string_view replaced, const Path& target);
+  // Elements named `value_element` hold values: all their text is theirs,
+  // whitespace included (as Document::Load reads them).
+  StreamedSave(FileSystem& fs, const Path& source, std::string_view replaced, const Path& target,
+               std::string_view value_element);
   StreamedSave(const StreamedSave&) = delete;
   StreamedSave& operator=(const StreamedSave&) = delete;
   ~StreamedSave();

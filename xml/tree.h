@@ -1,6 +1,6 @@
 // The tool's own tree of a loaded document: the document node, elements with their
 // attributes in document order, text and CDATA sections. Built once from the
-// parser's events (see tree_builder.h), read by the lists.
+// parser's events (see tree_builder.h), read through Document and Element.
 //
 // Nodes live in one array and name each other by index; their texts lie in one
 // character store and element names once each in a name table, so that a large

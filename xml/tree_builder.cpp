@@ -25,12 +25,13 @@ std::string_view View(const XML_Char* text) { return text ? std::string_view(tex
 
 class Builder {
  public:
-  Builder(XML_Parser parser, Tree& tree, const ParserGuards& guards, std::size_t input)
+  Builder(XML_Parser parser, Tree& tree, const ParserGuards& guards, std::size_t input,
+          std::string_view value_element)
       : parser_(parser),
         tree_(tree),
         guards_(guards),
         stack_(tree),
-        value_name_(tree.NewElementName(kValueNodeName)),
+        value_name_(tree.NewElementName(value_element)),
         expansion_limit_(kExpansionAllowance + input) {}
 
   void Install();
@@ -79,8 +80,8 @@ class Builder {
   std::optional<ParseFailure> failure_;
 };
 
-// The tree keeps elements, their attributes, text and CDATA sections: what the
-// lists read. Comments, processing instructions and the document type go by.
+// The tree keeps elements, their attributes, text and CDATA sections: what a
+// document's readers look up (document.h). Comments, processing instructions and the document type go by.
 void Builder::Install() {
   XML_SetUserData(parser_, this);
   XML_SetElementHandler(
@@ -168,9 +169,10 @@ void Builder::SkippedEntity(std::string_view name, bool parameter) {
 
 }  // namespace
 
-void BuildTree(std::string bytes, const DetectedEncoding& encoding, Tree& tree) {
+void BuildTree(std::string bytes, const DetectedEncoding& encoding, std::string_view value_element,
+               Tree& tree) {
   ExpatParser parser(encoding);
-  Builder builder(parser.get(), tree, parser.guards(), bytes.size());
+  Builder builder(parser.get(), tree, parser.guards(), bytes.size(), value_element);
   builder.Install();
   tree.Reserve(bytes.size());
   const std::string_view held = parser.Take(std::move(bytes));

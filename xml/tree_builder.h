@@ -16,6 +16,8 @@ namespace tvb::xml {
 // Builds into `tree` (new) from `bytes`, which it frees as soon as the parser
 // holds them. Throws LoadError with the reason and the line and column where the
 // reading stopped.
-void BuildTree(std::string bytes, const DetectedEncoding& encoding, Tree& tree);
+// Elements named `value_element` keep all their text (see element_stack.h).
+void BuildTree(std::string bytes, const DetectedEncoding& encoding, std::string_view value_element,
+               Tree& tree);
 
 }  // namespace tvb::xml

@@ -16,7 +16,7 @@ namespace tvb::testing {
 inline xml::Document LoadXml(const TempDir& dir, const std::string& xml) {
   const auto path = dir / "doc.xml";
   WriteFile(path, xml);
-  return xml::Document::Load(RealFileSystem(), path);
+  return LoadSourceDocument(RealFileSystem(), path);
 }
 
 // Column `field` of every row of `table`, as it reads back.

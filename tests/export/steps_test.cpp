@@ -15,10 +15,10 @@ using testing::Values;
 class ExportStepsTest : public ::testing::Test {
  protected:
   ExportTables Run(const SchoolDocument& school,
-                   std::initializer_list<void (*)(const xml::Document&, ExportTables&)> steps) {
-    xml::Document doc = testing::LoadXml(dir_, school.Xml());
+                   std::initializer_list<void (*)(const SourceDocument&, ExportTables&)> steps) {
+    const xml::Document doc = testing::LoadXml(dir_, school.Xml());
     ExportTables out;
-    for (auto step : steps) step(doc, out);
+    for (auto step : steps) step(SourceDocument(doc), out);
     return out;
   }
   testing::TempDir dir_;
@@ -202,8 +202,8 @@ TEST_F(ExportStepsTest, AValueThatDoesNotFitItsFieldNamesTheRecord) {
   SchoolDocument school;
   school.List("MATERIAS", {Subject("S1", "A", "A1"), Values({"solo"}), Subject("S3", "B", "B1")});
   try {
-    Run(school, {+[](const xml::Document& doc, ExportTables& out) {
-          ForEachRecord(nullptr, doc, "MATERIAS", [&](const xml::Record&, std::size_t number) {
+    Run(school, {+[](const SourceDocument& doc, ExportTables& out) {
+          ForEachRecord(nullptr, doc, "MATERIAS", [&](const SourceRecord&, std::size_t number) {
             out.asigt.Append();
             out.asigt.SetNumber(tables::asigt::HORAS, number == 3 ? 1e16 : 1);
           });

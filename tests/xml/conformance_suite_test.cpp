@@ -168,7 +168,7 @@ TEST(ConformanceSuite, TheImportsCopyRefusesAndKeepsTheSame) {
     const std::string replaced =
         document.well_formed ? FirstChildOfTheRoot(document.path) : "SALIDAS";
     try {
-      StreamedSave save(RealFileSystem(), document.path, replaced, copy);
+      StreamedSave save(RealFileSystem(), document.path, replaced, copy, "salida");
       save.Leaf("nuevo", "", "", "x");
       save.Commit();
       EXPECT_TRUE(document.well_formed) << document.id << " copied, but is not well-formed";

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "export/source_list.h"
 #include "tests/xml/test_reader.h"
 #include "tests/xml/xml_files.h"
 #include "text/error.h"
 #include "xml/document.h"
-#include "xml/source_list.h"
 #include "xml/streamed_save.h"
 
 namespace tvb::xml {
@@ -135,7 +135,7 @@ TEST(ConformantReading, NothingOutsideTheDocumentIsRead) {
   // The external subset alone is left unread, and the document loads.
   const Document doc = LoadBytes(dir, Materias("<!DOCTYPE SERVICIO SYSTEM \"fuera.dtd\">",
                                                "<salida>k</salida><salida>v</salida>"));
-  EXPECT_EQ(doc.List("MATERIAS")[0].Value(1), "v");
+  EXPECT_EQ(SourceDocument(doc).List("MATERIAS")[0].Value(1), "v");
 }
 
 // Entities that expand past all measure end the loading with an error, in text
@@ -201,7 +201,7 @@ TEST(ConformantReading, ValuesAreWhatXmlReads) {
     SCOPED_TRACE(c.label);
     TempDir dir;
     const Document doc = LoadBytes(dir, c.document);
-    const Record record = doc.List("MATERIAS")[0];
+    const SourceRecord record = SourceDocument(doc).List("MATERIAS")[0];
     ASSERT_EQ(record.Count(), c.values.size());
     for (std::size_t i = 0; i < c.values.size(); ++i) EXPECT_EQ(record.Value(i), c.values[i]);
   }
@@ -214,7 +214,7 @@ TEST(ConformantReading, DeclaredDefaultAttributesAreSupplied) {
                 "<!DOCTYPE SERVICIO [<!ATTLIST salida dato CDATA \"ORDEN\">]><SERVICIO><SALIDAS>"
                 "<listasal seq=\"INTERVALOS\"><listasal><salida>3</salida><salida dato=\"NOMBRE\">x"
                 "</salida></listasal></listasal></SALIDAS></SERVICIO>");
-  const Record record = doc.List("INTERVALOS")[0];
+  const SourceRecord record = SourceDocument(doc).List("INTERVALOS")[0];
   EXPECT_EQ(record.Name(0), "ORDEN");
   EXPECT_EQ(record.Name(1), "NOMBRE");
 }
@@ -236,8 +236,8 @@ TEST(ConformantReading, TheResultOfSuchADocumentLoadsAgain) {
                                 save.Leaf("salida", "dato", "N", "1");
                               });
   EXPECT_EQ(saved.find("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + kept), 0u) << saved;
-  const Document again = Document::Load(RealFileSystem(), dir / "resultado.xml");
-  EXPECT_EQ(again.List("AULAS")[0].Value(0), "1");
+  const Document again = LoadSourceDocument(RealFileSystem(), dir / "resultado.xml");
+  EXPECT_EQ(SourceDocument(again).List("AULAS")[0].Value(0), "1");
   if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {
     const std::string check =
         "xmllint --noout '" + (dir / "resultado.xml").string() + "' 2>/dev/null";

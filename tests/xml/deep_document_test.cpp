@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "export/source_list.h"
 #include "tests/xml/xml_files.h"
 #include "xml/document.h"
-#include "xml/source_list.h"
 #include "xml/streamed_save.h"
 
 namespace tvb::xml {
@@ -29,8 +29,8 @@ TEST(DeepDocument, IsCopiedAsItIs) {
                                 save.Leaf("salida", "dato", "N", "1");
                               });
   EXPECT_EQ(saved.substr(0, head.size()), head);
-  const Document again = Document::Load(RealFileSystem(), dir / "resultado.xml");
-  EXPECT_EQ(again.List("AULAS")[0].Value(0), "1");
+  const Document again = LoadSourceDocument(RealFileSystem(), dir / "resultado.xml");
+  EXPECT_EQ(SourceDocument(again).List("AULAS")[0].Value(0), "1");
 }
 
 }  // namespace

@@ -6,11 +6,11 @@
 #include <set>
 #include <string>
 
+#include "export/source_list.h"
 #include "tests/xml/xml_files.h"
 #include "text/error.h"
 #include "xml/document.h"
 #include "xml/parse_reasons.h"
-#include "xml/source_list.h"
 
 namespace tvb::xml {
 namespace {
@@ -68,7 +68,7 @@ TEST(DocumentLoad, ReadsEveryAcceptedEncoding) {
     TempDir dir;
     const Document doc = LoadBytes(dir, c.bytes);
     EXPECT_EQ(doc.encoding(), c.encoding);
-    const SourceList materias = doc.List("MATERIAS");
+    const SourceList materias = SourceDocument(doc).List("MATERIAS");
     ASSERT_EQ(materias.size(), 1u);
     EXPECT_EQ(materias[0].Value(1), kMixedAnsi);
   }

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "export/source_list.h"
 #include "tests/xml/xml_files.h"
 #include "text/ansi.h"
 #include "text/error.h"
 #include "xml/document.h"
-#include "xml/source_list.h"
 
 namespace tvb::xml {
 namespace {
@@ -30,7 +30,8 @@ void Nothing(StreamedSave&) {}
 
 // A save of the SALIDAS of fuente.xml in `dir` into resultado.xml.
 StreamedSave SaveOf(const TempDir& dir) {
-  return StreamedSave(RealFileSystem(), dir / "fuente.xml", "SALIDAS", dir / "resultado.xml");
+  return StreamedSave(RealFileSystem(), dir / "fuente.xml", "SALIDAS", dir / "resultado.xml",
+                      "salida");
 }
 
 std::set<std::string> Entries(const TempDir& dir) {
@@ -114,7 +115,7 @@ TEST(StreamedSave, RootWithoutSalidasIsAnErrorNamingTheFileAndWritesNothing) {
     TempDir dir;
     testing::WriteFile(dir / "a.xml", source);
     try {
-      StreamedSave(RealFileSystem(), dir / "a.xml", "SALIDAS", dir / "r.xml");
+      StreamedSave(RealFileSystem(), dir / "a.xml", "SALIDAS", dir / "r.xml", "salida");
       FAIL() << "replaced";
     } catch (const MissingChildError& e) {
       EXPECT_EQ(std::string(e.what()), "El elemento raíz «SERVICIO» del documento «" +
@@ -262,11 +263,11 @@ TEST(StreamedSave, RoundTripsInTheEncodingLoaded) {
     EXPECT_EQ(saved.substr(0, c.start.size()), c.start);
     for (const std::string& part : c.holds) EXPECT_NE(saved.find(part), std::string::npos) << part;
 
-    const Document reloaded = Document::Load(RealFileSystem(), dir / "resultado.xml");
+    const Document reloaded = LoadSourceDocument(RealFileSystem(), dir / "resultado.xml");
     EXPECT_EQ(reloaded.encoding(), c.encoding);
-    const SourceList materias = reloaded.List("MATERIAS");
+    const SourceList materias = SourceDocument(reloaded).List("MATERIAS");
     ASSERT_EQ(materias.size(), 1u);
-    const Record record = materias[0];
+    const SourceRecord record = materias[0];
     ASSERT_EQ(record.Count(), kValues.size());
     for (std::size_t i = 0; i < kValues.size(); ++i) {
       EXPECT_EQ(record.Value(i), std::string(Trim(kValues[i])));
@@ -457,8 +458,8 @@ TEST(StreamedSave, ElementsLeftOpenAreEndedAtCommit) {
     save.Open("listasal", "", "");
     save.Leaf("salida", "dato", "N", "a1");
   });
-  const Document reloaded = Document::Load(RealFileSystem(), dir / "resultado.xml");
-  EXPECT_EQ(reloaded.List("AULAS")[0].Value(0), "a1");
+  const Document reloaded = LoadSourceDocument(RealFileSystem(), dir / "resultado.xml");
+  EXPECT_EQ(SourceDocument(reloaded).List("AULAS")[0].Value(0), "a1");
 }
 
 TEST(StreamedSave, MisuseIsAnError) {
@@ -507,8 +508,8 @@ TEST(StreamedSave, ContentReachesTheTemporaryBeforeCommitAndReplacesTheTarget) {
 
   save.Commit();
   EXPECT_EQ(Entries(dir), (std::set<std::string>{"fuente.xml", "resultado.xml"}));
-  const Document reloaded = Document::Load(RealFileSystem(), dir / "resultado.xml");
-  const SourceList grupos = reloaded.List("GRUPOS");
+  const Document reloaded = LoadSourceDocument(RealFileSystem(), dir / "resultado.xml");
+  const SourceList grupos = SourceDocument(reloaded).List("GRUPOS");
   ASSERT_EQ(grupos.size(), static_cast<std::size_t>(kRecords));
   EXPECT_EQ(grupos[kRecords - 1].Value(0), "grupo 4999" + std::string(40, 'x'));
 }

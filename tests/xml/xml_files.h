@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "export/source_list.h"
 #include "files/file_system.h"
 #include "tests/support/temp_dir.h"
 #include "xml/document.h"
@@ -11,11 +12,11 @@
 
 namespace tvb::testing {
 
-// Writes `bytes` as `name` in `dir` and loads it.
+// Writes `bytes` as `name` in `dir` and loads it as the export loads a document.
 inline xml::Document LoadBytes(const TempDir& dir, std::string_view bytes,
                                std::string_view name = "fuente.xml") {
   WriteFile(dir / name, bytes);
-  return xml::Document::Load(RealFileSystem(), dir / name);
+  return LoadSourceDocument(RealFileSystem(), dir / name);
 }
 
 // Writes `source` as fuente.xml in `dir`, copies it to resultado.xml with its
@@ -24,7 +25,8 @@ inline xml::Document LoadBytes(const TempDir& dir, std::string_view bytes,
 template <typename Content>
 std::string SavedReplacing(const TempDir& dir, std::string_view source, Content content) {
   WriteFile(dir / "fuente.xml", source);
-  xml::StreamedSave save(RealFileSystem(), dir / "fuente.xml", "SALIDAS", dir / "resultado.xml");
+  xml::StreamedSave save(RealFileSystem(), dir / "fuente.xml", "SALIDAS", dir / "resultado.xml",
+                         "salida");
   content(save);
   save.Commit();
   return ReadFile(dir / "resultado.xml");

@@ -1,5 +1,5 @@
 // Selecting a list's records and reading their values by position and by name.
-#include "xml/source_list.h"
+#include "export/source_list.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "text/error.h"
 #include "xml/document.h"
 
-namespace tvb::xml {
+namespace tvb {
 namespace {
 
 using testing::LoadBytes;
@@ -64,8 +64,8 @@ TEST(SourceList, SelectsOnlyTheExactPath) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     TempDir dir;
-    const Document doc = LoadBytes(dir, c.document);
-    EXPECT_EQ(FirstValues(doc.List("MATERIAS")), c.expected);
+    const xml::Document doc = LoadBytes(dir, c.document);
+    EXPECT_EQ(FirstValues(SourceDocument(doc).List("MATERIAS")), c.expected);
   }
 }
 
@@ -75,21 +75,21 @@ TEST(SourceList, EveryListNameHasItsSelection) {
                                           "CURSOS",   "GRUPOS", "INTERVALOS"};
   std::string lists;
   for (const std::string& name : names) lists += ListOf(name, RecordOf({name}));
-  const Document doc = LoadBytes(dir, Servicio(lists));
+  const xml::Document doc = LoadBytes(dir, Servicio(lists));
   for (const std::string& name : names) {
-    const SourceList list = doc.List(name);
+    const SourceList list = SourceDocument(doc).List(name);
     EXPECT_EQ(list.name(), name);
     EXPECT_EQ(FirstValues(list), std::vector<std::string>{name});
   }
-  EXPECT_THROW(doc.List("OTRA"), Error);
+  EXPECT_THROW(SourceDocument(doc).List("OTRA"), Error);
 }
 
 TEST(SourceList, RecordsOfAnyLengthAreRecords) {
   TempDir dir;
-  const Document doc = LoadBytes(
+  const xml::Document doc = LoadBytes(
       dir,
       Servicio(ListOf("MATERIAS", "<listasal/>" + RecordOf({"solo"}) + RecordOf({"a", "b", "c"}))));
-  const SourceList list = doc.List("MATERIAS");
+  const SourceList list = SourceDocument(doc).List("MATERIAS");
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0].Count(), 0u);
   EXPECT_EQ(list[1].Count(), 1u);
@@ -98,12 +98,12 @@ TEST(SourceList, RecordsOfAnyLengthAreRecords) {
 
 TEST(SourceList, OnlySalidaChildrenArePositions) {
   TempDir dir;
-  const Document doc = LoadBytes(
+  const xml::Document doc = LoadBytes(
       dir,
       Servicio(ListOf("MATERIAS",
                       "<listasal><nota>x</nota><salida>a</salida><!-- c --><otro><salida>n"
                       "</salida></otro><salida>b</salida>texto<salida>c</salida></listasal>")));
-  const Record record = doc.List("MATERIAS")[0];
+  const SourceRecord record = SourceDocument(doc).List("MATERIAS")[0];
   ASSERT_EQ(record.Count(), 3u);
   EXPECT_EQ(record.Value(0), "a");
   EXPECT_EQ(record.Value(1), "b");
@@ -131,20 +131,20 @@ TEST(SourceList, ValueIsAllTextTrimmedAtBothEnds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     TempDir dir;
-    const Document doc =
+    const xml::Document doc =
         LoadBytes(dir, Servicio(ListOf("MATERIAS", RecordOf({c.node_content, "x"}))));
-    EXPECT_EQ(doc.List("MATERIAS")[0].Value(0), c.value);
+    EXPECT_EQ(SourceDocument(doc).List("MATERIAS")[0].Value(0), c.value);
   }
 }
 
 TEST(SourceList, NameIsTheDatoAttributeAsWritten) {
   TempDir dir;
-  const Document doc = LoadBytes(
+  const xml::Document doc = LoadBytes(
       dir, Servicio(ListOf("INTERVALOS",
                            "<listasal><salida dato=\"NOMBRE\">a</salida><salida dato=\"nombre\"/>"
                            "<salida dato=\" NOMBRE \"/><salida/><salida dato=\"AÑO\"/>"
                            "<salida dato=\"\"/></listasal>")));
-  const Record record = doc.List("INTERVALOS")[0];
+  const SourceRecord record = SourceDocument(doc).List("INTERVALOS")[0];
   EXPECT_EQ(record.Name(0), "NOMBRE");
   EXPECT_EQ(record.Name(1), "nombre");
   EXPECT_EQ(record.Name(2), " NOMBRE ");
@@ -155,15 +155,16 @@ TEST(SourceList, NameIsTheDatoAttributeAsWritten) {
 
 TEST(SourceList, MissingPositionNamesListRecordAndPosition) {
   TempDir dir;
-  const Document doc = LoadBytes(
+  const xml::Document doc = LoadBytes(
       dir, Servicio(ListOf("MATERIAS", RecordOf({"a", "b", "c", "d", "e"}) + RecordOf({"a", "b"})) +
                     ListOf("MATERIAS", RecordOf({"a", "b", "c"}))));
   // The list name outlives the text it was asked with.
-  const SourceList list = doc.List(std::string("MATERIAS"));
+  const SourceList list = SourceDocument(doc).List(std::string("MATERIAS"));
   ASSERT_EQ(list.size(), 3u);
-  const Record third = list[2];
+  const SourceRecord third = list[2];
   EXPECT_EQ(third.Value(2), "c");
-  for (auto read : {+[](const Record& r) { r.Value(4); }, +[](const Record& r) { r.Name(4); }}) {
+  for (auto read :
+       {+[](const SourceRecord& r) { r.Value(4); }, +[](const SourceRecord& r) { r.Name(4); }}) {
     try {
       read(third);
       ADD_FAILURE() << "read a missing position";
@@ -177,4 +178,4 @@ TEST(SourceList, MissingPositionNamesListRecordAndPosition) {
 }
 
 }  // namespace
-}  // namespace tvb::xml
+}  // namespace tvb
