@@ -20,6 +20,7 @@
 #include "files/file_system.h"
 #include "files/path_text.h"
 #include "files/text_file.h"
+#include "files/wide_text.h"
 #include "import/import_run.h"
 #include "tables/run_log.h"
 #include "tables/table_directory.h"
@@ -221,7 +222,7 @@ int Main(const std::vector<std::string>& args) {
 int wmain(int argc, wchar_t** argv) {
   tvb::UseUtf8Console();
   std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.push_back(tvb::PathToUtf8(std::filesystem::path(argv[i])));
+  for (int i = 1; i < argc; ++i) args.push_back(tvb::Utf8FromWide(argv[i]));
   return Main(args);
 }
 #else

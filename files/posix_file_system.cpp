@@ -7,13 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <system_error>
 
 #include "files/buffered_output_file.h"
-#include "files/console.h"
 #include "files/descriptor.h"
-#include "files/environment.h"
 #include "files/file_system.h"
 #include "files/large_pages.h"
 #include "files/path_text.h"
@@ -232,15 +229,6 @@ FileSystem& RealFileSystem() {
   static PosixFileSystem fs;
   return fs;
 }
-
-std::optional<std::string> EnvironmentVariable(std::string_view name) {
-  const char* value = std::getenv(std::string(name).c_str());
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
-}
-
-// A POSIX terminal shows UTF-8 as it is.
-void UseUtf8Console() {}
 
 namespace platform {
 

@@ -35,8 +35,6 @@
 #include <vector>
 
 #include "files/buffered_output_file.h"
-#include "files/console.h"
-#include "files/environment.h"
 #include "files/file_system.h"
 #include "files/large_pages.h"
 #include "files/path_text.h"
@@ -455,43 +453,6 @@ FileSystem& RealFileSystem() {
   static WindowsFileSystem fs;
   return fs;
 }
-
-std::optional<std::string> EnvironmentVariable(std::string_view name) {
-  const std::wstring wide_name = WideFromUtf8(name);
-  std::wstring value(256, L'\0');
-  for (;;) {
-    SetLastError(ERROR_SUCCESS);
-    const DWORD length =
-        GetEnvironmentVariableW(wide_name.c_str(), value.data(), static_cast<DWORD>(value.size()));
-    if (length == 0) {
-      if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
-      return std::string();
-    }
-    if (length < value.size()) return Utf8FromWide(std::wstring_view(value.data(), length));
-    value.resize(length);  // the size asked for, terminator included
-  }
-}
-
-std::wstring WideFromUtf8(std::string_view utf8) {
-  if (utf8.empty()) return L"";
-  const int length = static_cast<int>(utf8.size());
-  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, out.data(), size);
-  return out;
-}
-
-std::string Utf8FromWide(std::wstring_view wide) {
-  if (wide.empty()) return "";
-  const int length = static_cast<int>(wide.size());
-  const int size =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, out.data(), size, nullptr, nullptr);
-  return out;
-}
-
-void UseUtf8Console() { SetConsoleOutputCP(CP_UTF8); }
 
 // Large pages are only a hint, and Windows grants them only to programs with a
 // special privilege: ordinary pages serve.

@@ -23,11 +23,8 @@ char32_t AnsiToCodePoint(unsigned char byte);
 
 // UTF-8 to ANSI. Malformed UTF-8 sequences become '?', one per bad byte.
 std::string Utf8ToAnsi(std::string_view utf8);
-// UTF-16 (native code units) to ANSI. An unpaired surrogate becomes '?'.
-std::string Utf16ToAnsi(std::u16string_view utf16);
-// ANSI to UTF-8 / UTF-16; always lossless.
+// ANSI to UTF-8; always lossless.
 std::string AnsiToUtf8(std::string_view ansi);
-std::u16string AnsiToUtf16(std::string_view ansi);
 
 // Appends one code point as UTF-8.
 void AppendUtf8(std::string& out, char32_t cp);

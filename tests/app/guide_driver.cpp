@@ -31,6 +31,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/wide_text.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -43,16 +45,6 @@ constexpr std::wstring_view kDialogTitle = L"Archivo XML";
 constexpr int kBExportarId = 101;
 constexpr int kDetailsButtonId = 0x3E9;
 constexpr int kDetailsFieldId = 0x3EA;
-
-std::string Utf8(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  std::string out(WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr),
-                  '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), size, out.data(), static_cast<int>(out.size()),
-                      nullptr, nullptr);
-  return out;
-}
 
 std::wstring ClassOf(HWND window) {
   wchar_t name[64] = {};
@@ -223,7 +215,7 @@ int ChooseStep(const std::wstring& path) {
 
 int DetailsStep(const std::wstring& text) {
   const HWND box = WaitFor([&text] { return BoxShowing(text); });
-  if (box == nullptr) return Fail("no box \"" + Utf8(text) + "\"");
+  if (box == nullptr) return Fail("no box \"" + tvb::Utf8FromWide(text) + "\"");
   const HWND field = GetDlgItem(box, kDetailsFieldId);
   if (field == nullptr) return Fail("the box offers no details");
   Click(box, kDetailsButtonId);
@@ -236,7 +228,7 @@ int DetailsStep(const std::wstring& text) {
 
 int BoxStep(const std::wstring& text) {
   const HWND box = WaitFor([&text] { return BoxShowing(text); });
-  if (box == nullptr) return Fail("no box \"" + Utf8(text) + "\"");
+  if (box == nullptr) return Fail("no box \"" + tvb::Utf8FromWide(text) + "\"");
   if (const HWND main = MainWindow()) {
     SetWindowPos(main, nullptr, -10000, -10000, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
@@ -247,7 +239,7 @@ int BoxStep(const std::wstring& text) {
 int ErrorStep() {
   const HWND box = WaitFor([] { return DialogTitled(kBoxCaption); });
   if (box == nullptr) return Fail("no error box");
-  std::fprintf(stderr, "%s\n", Utf8(BoxText(box)).c_str());
+  std::fprintf(stderr, "%s\n", tvb::Utf8FromWide(BoxText(box)).c_str());
   if (const HWND main = MainWindow()) {
     SetWindowPos(main, nullptr, -10000, -10000, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }

@@ -4,7 +4,6 @@
 // directories.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,14 +26,13 @@ namespace {
 // file dialog from a script and reports the closing of the window once.
 class FakeView final : public MainFormView {
  public:
-  std::deque<std::optional<Path>> answers;  // one per file dialog; cancel when none is left
-  bool refuse_embedding = false;            // the handle names no window
-  std::string dialog_fails;                 // the file dialog cannot open, with this error
-  std::function<void()> while_picking;      // what happens while the file dialog is open
-  std::function<void()> while_telling;      // ... while a message box is up
+  explicit FakeView(testing::PersonAtTheDialog& person) : person_(person) {}
+
+  bool refuse_embedding = false;        // the handle names no window
+  std::string dialog_fails;             // the file dialog cannot open, with this error
+  std::function<void()> while_telling;  // what happens while a message box is up
 
   std::vector<std::uintptr_t> parents;
-  int dialogs_opened = 0;
   std::vector<FileDialogRules> dialogs;  // the rules of each file dialog
   std::vector<std::string> messages;
   std::vector<std::string> details;  // offered with each message
@@ -53,14 +51,9 @@ class FakeView final : public MainFormView {
   }
   std::optional<Path> PickFile(const FileDialogRules& rules) override {
     EXPECT_FALSE(busy) << "the file dialog under the hourglass";
-    ++dialogs_opened;
     dialogs.push_back(rules);
     if (!dialog_fails.empty()) throw Error(dialog_fails);
-    if (while_picking) while_picking();
-    if (answers.empty()) return std::nullopt;
-    std::optional<Path> answer = answers.front();
-    answers.pop_front();
-    return answer;
+    return person_.Answer();
   }
   void ShowMessage(const RunMessage& message) override {
     details.push_back(message.details);
@@ -94,6 +87,7 @@ class FakeView final : public MainFormView {
     if (while_telling) std::exchange(while_telling, nullptr)();
   }
 
+  testing::PersonAtTheDialog& person_;
   TMForm* form_ = nullptr;
 };
 
@@ -108,11 +102,6 @@ std::optional<std::string> Code(int code) {
 // The window's files and the view.
 class Scene : public testing::WindowScene {
  public:
-  // "" is a cancelled dialog; other names are files of the scene.
-  void Answer(const std::vector<std::string>& names) {
-    for (const std::string& name : names) view.answers.push_back(Picked(name));
-  }
-
   // Creates the window's logic with `arguments` (FormCreate) and shows it.
   TMForm& Start(std::vector<std::string> arguments) {
     form = std::make_unique<TMForm>(Launch{std::move(arguments), tables, program_dir}, view);
@@ -120,7 +109,7 @@ class Scene : public testing::WindowScene {
     return *form;
   }
 
-  FakeView view;
+  FakeView view{person};
   std::unique_ptr<TMForm> form;
 };
 
@@ -199,7 +188,7 @@ TEST(MainFormLaunch, ModeAndRunFollowTheArguments) {
     EXPECT_EQ(form.variables().ModoLlamada, c.parents.empty() ? 0 : kLaunchedMode);
     std::vector<std::string> errors;
     if (!c.error.empty()) errors.push_back(c.error);
-    EXPECT_EQ(scene.view.dialogs_opened, c.runs == Runs::kNone ? 0 : 1);
+    EXPECT_EQ(scene.person.dialogs_opened, c.runs == Runs::kNone ? 0 : 1);
     switch (c.runs) {
       case Runs::kExport:
         EXPECT_EQ(scene.view.messages, std::vector<std::string>{kDone});
@@ -392,7 +381,7 @@ TEST(MainFormShow, FirstShowingRunsOnce) {
   scene.Answer({"roto.xml", "horario.xml"});
   scene.Start({"exportar", "1F"});
   scene.view.Show();
-  EXPECT_EQ(scene.view.dialogs_opened, 1);
+  EXPECT_EQ(scene.person.dialogs_opened, 1);
 }
 
 enum class Moment { kWaiting, kFileDialog, kFinishedBox, kErrorBox, kMissingBox };
@@ -429,7 +418,7 @@ TEST(MainFormParent, DestroyedParentClosesTheWindowWithTheCode) {
     Scene scene;
     scene.Answer(c.answers);
     const auto destroy = [&scene] { scene.view.CloseWindow(); };
-    if (c.moment == Moment::kFileDialog) scene.view.while_picking = destroy;
+    if (c.moment == Moment::kFileDialog) scene.person.while_open = destroy;
     if (c.moment != Moment::kWaiting && c.moment != Moment::kFileDialog) {
       scene.view.while_telling = destroy;
     }
@@ -446,7 +435,7 @@ TEST(MainFormParent, DestroyedParentClosesTheWindowWithTheCode) {
     // Nothing more happens in a closed window.
     scene.view.form().BExportarClick();
     scene.view.form().FormClose();
-    EXPECT_EQ(scene.view.dialogs_opened, c.moment == Moment::kWaiting ? 0 : 1);
+    EXPECT_EQ(scene.person.dialogs_opened, c.moment == Moment::kWaiting ? 0 : 1);
     EXPECT_EQ(scene.Ini(), c.ini);
   }
 }

@@ -2,7 +2,6 @@
 // the person at the window and the foreign parent window played by the test.
 // The runs are the core's own, on scratch directories.
 #include <QtTest>
-#include <deque>
 #include <functional>
 #include <memory>
 
@@ -16,9 +15,8 @@ namespace {
 
 class FakeDialogs final : public UserDialogs {
  public:
-  std::deque<std::optional<Path>> answers;  // one per file dialog; cancel when none is left
-  std::function<void()> while_picking;      // what happens while the file dialog is open
-  int dialogs_opened = 0;
+  explicit FakeDialogs(testing::PersonAtTheDialog& person) : person_(person) {}
+
   QStringList messages;
   QStringList details;            // offered with each message
   std::vector<RunMessage> boxes;  // each message as the view was given it
@@ -26,12 +24,7 @@ class FakeDialogs final : public UserDialogs {
   bool box_under_hourglass = false;
 
   std::optional<Path> PickFile(QWidget&, const FileDialogRules&) override {
-    ++dialogs_opened;
-    if (while_picking) while_picking();
-    if (answers.empty()) return std::nullopt;
-    std::optional<Path> answer = answers.front();
-    answers.pop_front();
-    return answer;
+    return person_.Answer();
   }
   void ShowMessage(QWidget&, const RunMessage& message) override {
     NoteCursor();
@@ -46,6 +39,8 @@ class FakeDialogs final : public UserDialogs {
 
  private:
   void NoteCursor() { box_under_hourglass |= QApplication::overrideCursor() != nullptr; }
+
+  testing::PersonAtTheDialog& person_;
 };
 
 class FakeEmbedder final : public Embedder {
@@ -76,7 +71,7 @@ class Scene : public testing::WindowScene {
  public:
   // "" is a cancelled dialog; other names are files of the scene.
   void Answer(const QStringList& names) {
-    for (const QString& name : names) dialogs.answers.push_back(Picked(name.toStdString()));
+    for (const QString& name : names) WindowScene::Answer({name.toStdString()});
   }
 
   // Creates the window with `arguments`, shows it and lets its first showing run.
@@ -92,7 +87,7 @@ class Scene : public testing::WindowScene {
     return window;
   }
 
-  FakeDialogs dialogs;
+  FakeDialogs dialogs{person};
   FakeEmbedder embedder;
   int closings = 0;
 };
@@ -186,7 +181,7 @@ void MainFormTest::launch() {
   QCOMPARE(form.variables().ModoLlamada, parents.isEmpty() ? 0 : kLaunchedMode);
   if (!error.isEmpty()) QCOMPARE(scene.dialogs.errors.value(0), error);
   const qsizetype creation_errors = error.isEmpty() ? 0 : 1;
-  QCOMPARE(scene.dialogs.dialogs_opened, run.isEmpty() ? 0 : 1);
+  QCOMPARE(scene.person.dialogs_opened, run.isEmpty() ? 0 : 1);
   if (run == "exportar") {
     // The export of a document with one room completes.
     QCOMPARE(scene.dialogs.messages, QStringList{"Proceso finalizado"});
@@ -267,12 +262,12 @@ void MainFormTest::standaloneCancelRunsNoEarlierFile() {
   Scene scene;
   scene.Answer({"roto.xml", "", ""});
   auto form = scene.Start({});
-  QCOMPARE(scene.dialogs.dialogs_opened, 0);
+  QCOMPARE(scene.person.dialogs_opened, 0);
 
   Click(form, "BExportar");
   Click(form, "BExportar");
   Click(form, "BImportar");
-  QCOMPARE(scene.dialogs.dialogs_opened, 3);
+  QCOMPARE(scene.person.dialogs_opened, 3);
   QCOMPARE(scene.dialogs.errors.size(), 1);
   QCOMPARE(scene.dialogs.messages, (QStringList{"No existe archivo", "No existe archivo"}));
   QCOMPARE(form.variables().ArchivoXML, scene.dir / "roto.xml");
@@ -310,7 +305,7 @@ void MainFormTest::parentWindowDestroyed_data() {
 void MainFormTest::parentWindowDestroyed() {
   QFETCH(bool, duringFileDialog);
   Scene scene;
-  if (duringFileDialog) scene.dialogs.while_picking = [&] { scene.embedder.DestroyParent(); };
+  if (duringFileDialog) scene.person.while_open = [&] { scene.embedder.DestroyParent(); };
   auto form = scene.Start({duringFileDialog ? "exportar" : "nada", "1F"});
   if (!duringFileDialog) scene.embedder.DestroyParent();
 

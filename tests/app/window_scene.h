@@ -1,19 +1,40 @@
 // The files that a test of the window works on, whichever view it drives: a
 // program directory (where Vestrano.ini goes), an empty table directory and two
 // documents, one that exports (horario.xml) and one that does not load
-// (roto.xml). Each test's Scene adds its stand-ins for the view and the person.
+// (roto.xml); and the person's answers to the file dialog. Each test's Scene
+// adds its stand-in for the view.
 #pragma once
 
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/path_text.h"
 #include "tables/table_set.h"
 #include "tests/support/temp_dir.h"
 
 namespace tvb::testing {
+
+// The person at the file dialog, whichever view shows it: each dialog is
+// answered with the next answer, a cancel when none is left.
+struct PersonAtTheDialog {
+  std::deque<std::optional<Path>> answers;
+  std::function<void()> while_open;  // what happens while a dialog is open
+  int dialogs_opened = 0;
+
+  std::optional<Path> Answer() {
+    ++dialogs_opened;
+    if (while_open) while_open();
+    if (answers.empty()) return std::nullopt;
+    std::optional<Path> answer = std::move(answers.front());
+    answers.pop_front();
+    return answer;
+  }
+};
 
 class WindowScene {
  public:
@@ -28,11 +49,16 @@ class WindowScene {
     WriteFile(dir / "roto.xml", "<SERVICIO><SALIDAS>");
   }
 
-  // What the person answers the file dialog with: "" cancels it; any other name
-  // is a file of the scene.
-  std::optional<Path> Picked(std::string_view name) const {
-    if (name.empty()) return std::nullopt;
-    return dir.path() / PathFromUtf8(std::string(name));
+  // What the person answers the next file dialogs with, one name each: ""
+  // cancels the dialog; any other name is a file of the scene.
+  void Answer(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+      if (name.empty()) {
+        person.answers.emplace_back();
+      } else {
+        person.answers.emplace_back(dir.path() / PathFromUtf8(name));
+      }
+    }
   }
 
   // Vestrano.ini beside the program, if it was written.
@@ -53,6 +79,7 @@ class WindowScene {
   TempDir dir;
   Path program_dir = dir / "bin";
   Path tables = dir / "VTEMP";
+  PersonAtTheDialog person;
 };
 
 }  // namespace tvb::testing

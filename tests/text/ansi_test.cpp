@@ -43,12 +43,10 @@ TEST(AnsiTest, EveryByteSurvivesARoundTrip) {
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
   EXPECT_EQ(Utf8ToAnsi(AnsiToUtf8(all)), all);
-  EXPECT_EQ(Utf16ToAnsi(AnsiToUtf16(all)), all);
 }
 
-TEST(AnsiTest, ConvertsUtf16WithSurrogates) {
-  EXPECT_EQ(Utf16ToAnsi(u"Ni\u00F1o \U0001F600"), "Ni\xF1o ?");
-  EXPECT_EQ(Utf16ToAnsi(std::u16string(1, char16_t{0xD800}) + u"a"), "?a");  // lone surrogate
+TEST(AnsiTest, ACharacterBeyondTheBasicPlaneIsOneQuestionMark) {
+  EXPECT_EQ(Utf8ToAnsi("Ni\u00F1o \U0001F600"), "Ni\xF1o ?");
   EXPECT_EQ(AnsiToUtf8("\x80"), "€");
 }
 

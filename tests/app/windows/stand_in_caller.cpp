@@ -42,6 +42,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "files/wide_text.h"
 #include "tables/table_set.h"
 
 namespace {
@@ -57,19 +58,11 @@ constexpr std::wstring_view kDialogTitle = L"Archivo XML";
 constexpr long kCentreTolerance = 2;  // pixels, for rounding
 // The tables an export writes, and the first, which its report names first.
 constexpr auto& kTables = tvb::tables::kExportTables;
-const std::wstring kFirstTable(kTables[0]->name.begin(), kTables[0]->name.end());
+const std::wstring kFirstTable = tvb::WideFromUtf8(kTables[0]->name);
 
-std::string utf8(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  std::string out(WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr),
-                  '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), size, out.data(), static_cast<int>(out.size()),
-                      nullptr, nullptr);
-  return out;
+std::string shown_path(const fs::path& path) {
+  return tvb::Utf8FromWide(std::wstring_view(path.native()));
 }
-
-std::string shown_path(const fs::path& path) { return utf8(std::wstring_view(path.native())); }
 
 // Counts and reports failed checks, one line each on standard error.
 class Checks {
@@ -376,7 +369,7 @@ std::vector<std::string> tables_in(const fs::path& directory) {
   for (const auto& entry : fs::directory_iterator(directory, error)) {
     const std::wstring name = entry.path().filename().wstring();
     if (name.size() > 4 && _wcsicmp(name.c_str() + name.size() - 4, L".dbf") == 0)
-      found.push_back(utf8(name));
+      found.push_back(tvb::Utf8FromWide(name));
   }
   return found;
 }
@@ -420,7 +413,7 @@ class PlacementCheck {
 
   void finish(Checks& checks) {
     look(checks);
-    checks.expect(found_, "no window captioned \"" + utf8(kMainCaption) +
+    checks.expect(found_, "no window captioned \"" + tvb::Utf8FromWide(kMainCaption) +
                               "\" of the tool on the screen or in the panel");
   }
 
@@ -502,8 +495,9 @@ void check_details(Checks& checks, HWND box, HWND button, std::wstring_view word
   });
   if (!checks.expect(field != nullptr, "the details of the box did not open")) return;
   const std::wstring details = asked_text(field);
-  checks.expect(details.find(word) != std::wstring::npos,
-                "the details do not name " + utf8(word) + ": \"" + utf8(details) + "\"");
+  checks.expect(details.find(word) != std::wstring::npos, "the details do not name " +
+                                                              tvb::Utf8FromWide(word) + ": \"" +
+                                                              tvb::Utf8FromWide(details) + "\"");
 }
 
 // What the box that ends a run must offer besides "Aceptar".
@@ -529,13 +523,14 @@ bool answer_message_box(Checks& checks, DWORD process, std::wstring_view text,
                         const BoxExpected& expected = {}, Timeline* timeline = nullptr) {
   HWND box = wait_for(kStepTimeout, [&] { return find_message_box(process, text); });
   if (timeline) timeline->box_shown = Clock::now();
-  const std::string named = "the box \"" + utf8(text) + "\"";
-  if (!checks.expect(box != nullptr, "no message box \"" + utf8(text) + "\"")) return false;
+  const std::string named = "the box \"" + tvb::Utf8FromWide(text) + "\"";
+  if (!checks.expect(box != nullptr, "no message box \"" + tvb::Utf8FromWide(text) + "\""))
+    return false;
   if (!expected.note_word.empty()) {
     const std::wstring note = other_lines(box, text);
-    checks.expect(
-        note.find(expected.note_word) != std::wstring::npos,
-        named + " has no note naming " + utf8(expected.note_word) + ": \"" + utf8(note) + "\"");
+    checks.expect(note.find(expected.note_word) != std::wstring::npos,
+                  named + " has no note naming " + tvb::Utf8FromWide(expected.note_word) + ": \"" +
+                      tvb::Utf8FromWide(note) + "\"");
   }
   std::vector<HWND> buttons = visible_buttons(box);
   const auto details_button = std::find_if(buttons.begin(), buttons.end(), opens_details);
@@ -555,8 +550,8 @@ bool answer_message_box(Checks& checks, DWORD process, std::wstring_view text,
   if (checks.expect(buttons.size() == 1, named + " has " + std::to_string(buttons.size()) +
                                              " answering buttons, not one")) {
     const std::wstring caption = without_accelerator(text_of(buttons.front()));
-    checks.expect(caption == L"Aceptar",
-                  "the button of " + named + " reads \"" + utf8(caption) + "\", not \"Aceptar\"");
+    checks.expect(caption == L"Aceptar", "the button of " + named + " reads \"" +
+                                             tvb::Utf8FromWide(caption) + "\", not \"Aceptar\"");
   }
   click(box, buttons.empty() ? IDOK : GetDlgCtrlID(buttons.front()));
   if (timeline) timeline->aceptar = Clock::now();
