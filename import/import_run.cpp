@@ -1,5 +1,6 @@
 #include "import/import_run.h"
 
+#include <optional>
 #include <span>
 
 #include "files/path_text.h"
@@ -89,17 +90,37 @@ void WriteTimetable(ImportTables& t, ResultDocument& result, ImportReport& repor
   report.checks = CheckTimetable(report.placed, t.diashorast, t.asigt);
 }
 
-// The timetables page beside the result. The result is written by now: a page
-// that cannot be written is a warning, and the import has still succeeded.
-void WritePage(FileSystem& fs, const std::string& page, ImportReport& report) {
-  report.page = PagePathFor(report.result);
-  try {
-    WriteFileAtomically(fs, report.page, page);
-  } catch (const Error& error) {
-    report.page_problem = error.message();
-    report.page.clear();
+// The timetables page put in place before the result, and put back as it was
+// when the result then cannot be: the run leaves both new or both as before.
+class PageInPlace {
+ public:
+  PageInPlace(FileSystem& fs, Path path, const std::string& page)
+      : fs_(fs), path_(std::move(path)) {
+    if (fs_.Exists(path_)) earlier_ = fs_.ReadAll(path_);
+    WriteFileAtomically(fs_, path_, page);
   }
-}
+  PageInPlace(const PageInPlace&) = delete;
+  PageInPlace& operator=(const PageInPlace&) = delete;
+  ~PageInPlace() {
+    if (kept_) return;
+    try {
+      if (earlier_) {
+        WriteFileAtomically(fs_, path_, *earlier_);
+      } else {
+        RemoveQuietly(fs_, path_);
+      }
+    } catch (const Error&) {
+      // The run's own error is the one told; a page is rewritten by the next import.
+    }
+  }
+  void Keep() { kept_ = true; }
+
+ private:
+  FileSystem& fs_;
+  Path path_;
+  std::optional<std::string> earlier_;
+  bool kept_ = false;
+};
 
 // A dry run repairs nothing, so it cannot read tables that an export killed half
 // way left mixed: it stops, as it cannot tell what the import would read.
@@ -138,8 +159,10 @@ ImportReport Import(FileSystem& fs, const Path& document, const Path& tables, bo
     page = TimetablePage(PageDataFor(report.placed, t, report.checks, FileNameUtf8(document)));
   t.Close();
   if (write) {
+    PageInPlace page_in_place(fs, PagePathFor(report.result), page);
     result.Commit();
-    WritePage(fs, page, report);
+    page_in_place.Keep();
+    report.page = PagePathFor(report.result);
   }
   return report;
 }
@@ -166,9 +189,6 @@ std::string DescribeImport(const ImportReport& report, Detail detail) {
                      ShowPath(report.result) + "\n";
   if (!report.page.empty()) {
     text += "Horarios para ver e imprimir: " + ShowPath(report.page) + "\n";
-  } else if (!report.page_problem.empty()) {
-    text += "AVISO: no se pudo escribir la página de horarios: " + report.page_problem +
-            " El resultado sí está escrito.\n";
   }
   text += CountOf(report.slots, "sesión escrita", "sesiones escritas") + " para " +
           CountOf(report.teachers, "profesor", "profesores") + "\n";
@@ -197,8 +217,7 @@ std::string DescribeImport(const ImportReport& report, Detail detail) {
 }
 
 std::size_t WarningCount(const ImportReport& report) {
-  return TotalCount(report.left_out) + TotalCount(report.unmatched) + WarningCount(report.checks) +
-         (report.page_problem.empty() ? 0 : 1);
+  return TotalCount(report.left_out) + TotalCount(report.unmatched) + WarningCount(report.checks);
 }
 
 }  // namespace tvb

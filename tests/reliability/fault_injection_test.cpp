@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "export/undo_run.h"
+#include "import/page_from_tables.h"
 #include "tests/reliability/table_sets.h"
 #include "tests/support/faulty_file_system.h"
 
@@ -131,7 +132,12 @@ TEST(FaultInjectionTest, EveryFailingOperationOfARunLeavesEverythingAsBefore) {
     if (std::string_view(c.what).starts_with("undo")) {
       ExportarDocumento(RealFileSystem(), sets.new_document(), tables);
     }
-    if (c.earlier_result != nullptr) testing::WriteFile(sets.result(), c.earlier_result);
+    // An earlier import left its result and its timetables page: both stay as
+    // they were, or both are new.
+    if (c.earlier_result != nullptr) {
+      testing::WriteFile(sets.result(), c.earlier_result);
+      testing::WriteFile(PagePathFor(sets.result()), "earlier page");
+    }
     const Walk walk = WalkFaults(c.run, c.dirs);
     EXPECT_GT(walk.points, 5);
     EXPECT_EQ(walk.survived, walk.points);
