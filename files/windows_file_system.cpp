@@ -31,6 +31,7 @@
 #include <cctype>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -271,10 +272,14 @@ std::string ReadHandle(HANDLE handle, const Path& path) {
   if (!GetFileSizeEx(handle, &size) || !SetFilePointerEx(handle, {}, nullptr, FILE_BEGIN)) {
     Fail("leer", path, GetLastError());
   }
-  // A 32-bit program holds at most 1 GB in one text: a larger file is refused
-  // by name, never cut to the size's low 32 bits or left to the allocator.
+  // A 32-bit program has 2 GB of addresses in all: a text of more than 1 GB
+  // might still be read, but not worked on. A larger file is refused by name,
+  // never cut to the size's low 32 bits or left to the allocator.
+  constexpr std::uint64_t kLargestText =
+      sizeof(void*) == 4 ? std::uint64_t{1} << 30 : std::numeric_limits<std::uint64_t>::max();
   std::string out;
-  if (static_cast<std::uint64_t>(size.QuadPart) > out.max_size()) {
+  if (static_cast<std::uint64_t>(size.QuadPart) >
+      std::min<std::uint64_t>(kLargestText, out.max_size())) {
     throw OperationFailed(
         "leer", path,
         FileCause{FileProblem::kOther,

@@ -26,13 +26,12 @@ struct ImportReport {
   std::size_t slots = 0;                  // slot lists written, all teachers together
   std::vector<TeacherSlots> per_teacher;  // in the order of PROFT
   Findings left_out;                      // rows of SOLUC that reached no slot, by cause
-  Findings unmatched;        // slots written with a value that SOLUC names but that found nothing
-  Path result;               // the result file
-  Path page;                 // the timetables page beside it, where it was written
-  std::string page_problem;  // why the page could not be written, where it could not
-  bool written = true;       // false for a dry run, which writes nothing
-  PlacedTimetable placed;    // the slots written, for the checks and what shows them
-  TimetableChecks checks;    // what the checks of the timetable found
+  Findings unmatched;      // slots written with a value that SOLUC names but that found nothing
+  Path result;             // the result file
+  Path page;               // the timetables page beside it, where it was written
+  bool written = true;     // false for a dry run, which writes nothing
+  PlacedTimetable placed;  // the slots written, for the checks and what shows them
+  TimetableChecks checks;  // what the checks of the timetable found
 };
 
 // The result file for a chosen document: D:\datos\horario.xml gives

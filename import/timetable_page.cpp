@@ -1,8 +1,10 @@
 #include "import/timetable_page.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace tvb {
 namespace {
@@ -20,7 +22,8 @@ table.rejilla { border-collapse: collapse; width: 100%; table-layout: fixed; }
 .rejilla thead th { background: #dde6ef; }
 .rejilla tbody th { background: #eef2f6; width: 8em; text-align: left; }
 .rejilla th small { font-weight: normal; color: #444; }
-td.libre { background: #f4f4f4; color: #999; text-align: center; }
+.rejilla td:empty { background: #f4f4f4; color: #999; text-align: center; }
+.rejilla td:empty::after { content: "—"; }
 .clase + .clase { border-top: 1px dashed #999; margin-top: 0.2em; padding-top: 0.2em; }
 .clase b { display: block; }
 td.choque { background: #fde2e0; }
@@ -98,7 +101,7 @@ class PageWriter {
                Timetables(data.rooms, data.slots, kRoom)} {
     for (const PageEntity& subject : data.subjects)
       subject_names_.emplace(subject.code, subject.name);
-    cells_.resize(data.days.size() * data.periods.size());
+    GridHeadings();
   }
 
   std::string Write() {
@@ -178,29 +181,44 @@ class PageWriter {
     out_ += "</nav>\n";
   }
 
+  // The parts every timetable repeats, made once: the days' heading and each
+  // period's row heading.
+  void GridHeadings() {
+    head_ = "<table class=\"rejilla\">\n<thead><tr><th>Hora</th>";
+    for (const std::string& day : data_.days) head_ += "<th>" + HtmlText(day) + "</th>";
+    head_ += "</tr></thead>\n<tbody>\n";
+    for (const PagePeriod& period : data_.periods) {
+      std::string row = "<tr><th>" + HtmlText(period.name);
+      if (!period.from.empty() || !period.to.empty()) {
+        row += "<br><small>" + HtmlText(period.from) + "–" + HtmlText(period.to) + "</small>";
+      }
+      row_heads_.push_back(row + "</th>");
+    }
+  }
+
   void Timetable(Kind kind, std::size_t index) {
     const Timetables& table = kinds_[kind];
-    for (auto& cell : cells_) cell.clear();
+    const std::size_t days = data_.days.size();
+    // The timetable's slots by cell (period by day), each cell's in their order.
+    placed_.clear();
     for (const std::size_t s : table.slots[index]) {
       const PageSlot& slot = data_.slots[s];
-      if (slot.day < data_.days.size() && slot.period < data_.periods.size()) {
-        cells_[slot.period * data_.days.size() + slot.day].push_back(s);
+      if (slot.day < days && slot.period < data_.periods.size()) {
+        placed_.push_back({slot.period * days + slot.day, s});
       }
     }
+    std::stable_sort(placed_.begin(), placed_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     out_ += "<section class=\"horario\" id=\"" + Anchor(kind, index) + "\">\n<h2>" +
-            std::string(kWords[kind].singular) + ": " + Shown(table.entities[index]) +
-            "</h2>\n<table class=\"rejilla\">\n<thead><tr><th>Hora</th>";
-    for (const std::string& day : data_.days) out_ += "<th>" + HtmlText(day) + "</th>";
-    out_ += "</tr></thead>\n<tbody>\n";
+            std::string(kWords[kind].singular) + ": " + Shown(table.entities[index]) + "</h2>\n";
+    out_ += head_;
+    auto next = placed_.begin();
     for (std::size_t p = 0; p < data_.periods.size(); ++p) {
-      const PagePeriod& period = data_.periods[p];
-      out_ += "<tr><th>" + HtmlText(period.name);
-      if (!period.from.empty() || !period.to.empty()) {
-        out_ += "<br><small>" + HtmlText(period.from) + "–" + HtmlText(period.to) + "</small>";
-      }
-      out_ += "</th>";
-      for (std::size_t d = 0; d < data_.days.size(); ++d) {
-        Cell(kind, cells_[p * data_.days.size() + d]);
+      out_ += row_heads_[p];
+      for (std::size_t cell = p * days; cell < (p + 1) * days; ++cell) {
+        cell_.clear();
+        for (; next != placed_.end() && next->first == cell; ++next) cell_.push_back(next->second);
+        Cell(kind, cell_);
       }
       out_ += "</tr>\n";
     }
@@ -222,7 +240,7 @@ class PageWriter {
 
   void Cell(Kind kind, const std::vector<std::size_t>& cell) {
     if (cell.empty()) {
-      out_ += "<td class=\"libre\">—</td>";
+      out_ += "<td></td>";  // drawn as free by the style
       return;
     }
     const bool clash = IsClash(cell);
@@ -255,7 +273,10 @@ class PageWriter {
   const TimetablePageData& data_;
   std::array<Timetables, 3> kinds_;
   std::unordered_map<std::string, std::string> subject_names_;
-  std::vector<std::vector<std::size_t>> cells_;  // one timetable's slots, period by day
+  std::string head_;                                         // the days' heading
+  std::vector<std::string> row_heads_;                       // each period's row heading
+  std::vector<std::pair<std::size_t, std::size_t>> placed_;  // one timetable's (cell, slot)
+  std::vector<std::size_t> cell_;                            // one cell's slots
   std::string out_;
 };
 

@@ -42,6 +42,9 @@ printf '%s\n' '<?xml version="1.0" encoding="UTF-8"?>' \
 
 # Starts the foreign window; its id in PARENT_ID, its process in PARENT_PID.
 start_parent() {
+  # The id of an earlier foreign window must not be read while the new one's
+  # redirection empties the file.
+  rm -f "$work/parent-id"
   "$foreign_window" >"$work/parent-id" &
   PARENT_PID=$!
   SESSION_PIDS+=("$PARENT_PID")

@@ -126,8 +126,10 @@ TEST(FileSystemTest, AFileLargerThanTheProgramCanHoldIsRefusedByName) {
     std::filesystem::resize_file(path, size);
     const std::string refused = "No se pudo leer " + ShowPath(path) + ": es demasiado grande (" +
                                 std::to_string(size) + " bytes).\n";
-    EXPECT_TRUE(ErrorOf([&] { fs.ReadAll(path); }).starts_with(refused));
-    EXPECT_TRUE(ErrorOf([&] { fs.Hold(path)->ReadAll(); }).starts_with(refused));
+    const std::string read = ErrorOf([&] { fs.ReadAll(path); });
+    EXPECT_TRUE(read.starts_with(refused)) << read;
+    const std::string held = ErrorOf([&] { fs.Hold(path)->ReadAll(); });
+    EXPECT_TRUE(held.starts_with(refused)) << held;
     fs.Remove(path);
   }
 }

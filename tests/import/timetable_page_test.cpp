@@ -1,13 +1,13 @@
 #include "import/timetable_page.h"
 
-#include "import/import_run.h"
-#include "import/page_from_tables.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "import/import_run.h"
+#include "import/page_from_tables.h"
 
 namespace tvb {
 namespace {
@@ -68,7 +68,7 @@ TEST(TimetablePageTest, EveryTeacherGroupAndRoomHasItsTimetableWithItsCells) {
     const char* heading;
     std::vector<std::string> cells;  // Monday 1st, Tuesday 1st, Monday 2nd, Tuesday 2nd
   };
-  const std::string kFree = "—";
+  const std::string kFree;  // an empty cell, which the style marks as free
   const Case cases[] = {
       {"profesor-1",
        "Profesor: Ana Pérez (P1)",
@@ -162,7 +162,7 @@ TEST(TimetablePageTest, CodesTheTablesDoNotListStillGetATimetable) {
   data.slots.push_back({5, 0, "P2", "1A", "A1", "X"});  // a day outside the grid: not drawn
   const std::string page = TimetablePage(data);
   EXPECT_NE(SectionOf(page, "profesor-3").find("Profesor: P9"), std::string_view::npos);
-  EXPECT_EQ(CellsOf(SectionOf(page, "profesor-2")), (std::vector<std::string>{"—", "—", "—", "—"}));
+  EXPECT_EQ(CellsOf(SectionOf(page, "profesor-2")), (std::vector<std::string>{"", "", "", ""}));
 }
 
 TEST(TimetablePageTest, DaysAreNamedInSpanish) {
