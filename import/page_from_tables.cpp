@@ -123,7 +123,13 @@ TimetablePageData PageDataFor(const PlacedTimetable& placed, const ImportTables&
   page.rooms = Entities(tables.aulat, tables::aulat::ABREV, tables::aulat::NOMBRE);
   page.subjects = Entities(tables.asignomt, tables::asignomt::COD, tables::asignomt::NOMBRE);
   page.slots.reserve(placed.slots().size());
-  const auto utf8 = [&](PlacedTimetable::Code code) { return AnsiToUtf8(placed.Text(code)); };
+  // Each code converted once: the slots share a few hundred of them.
+  std::vector<std::optional<std::string>> utf8_of;
+  const auto utf8 = [&](PlacedTimetable::Code code) -> const std::string& {
+    if (code >= utf8_of.size()) utf8_of.resize(code + 1);
+    if (!utf8_of[code]) utf8_of[code] = AnsiToUtf8(placed.Text(code));
+    return *utf8_of[code];
+  };
   for (const PlacedTimetable::Slot& slot : placed.slots()) {
     page.slots.push_back({grid.Day(placed.Text(slot.day), page.days.size()),
                           grid.Period(slot.period, page.periods.size()),

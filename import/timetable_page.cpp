@@ -74,8 +74,11 @@ struct Timetables {
     for (std::size_t s = 0; s < all.size(); ++s) {
       const std::string& code = CodeOf(all[s], kind);
       if (code.empty()) continue;
-      const auto [at, added] = position.emplace(code, entities.size());
-      if (added) entities.push_back({code, ""});
+      auto at = position.find(code);
+      if (at == position.end()) {
+        at = position.emplace(code, entities.size()).first;
+        entities.push_back({code, ""});
+      }
       if (slots.size() < entities.size()) slots.resize(entities.size());
       slots[at->second].push_back(s);
     }
@@ -249,30 +252,39 @@ class PageWriter {
     out_ += "</td>";
   }
 
+  // A text as the page shows it, escaped once for all the cells that show it.
+  const std::string& Escaped(const std::string& text) {
+    auto at = escaped_.find(text);
+    if (at == escaped_.end()) at = escaped_.emplace(text, HtmlText(text)).first;
+    return at->second;
+  }
+
   void Class(Kind kind, const PageSlot& slot) {
-    out_ +=
-        slot.changed && data_.compared ? "<div class=\"clase cambiada\">" : "<div class=\"clase\">";
+    const bool changed = slot.changed && data_.compared;
+    out_ += changed ? "<div class=\"clase cambiada\"><b>" : "<div class=\"clase\"><b>";
     const auto name = subject_names_.find(slot.subject);
-    const std::string& subject =
-        name != subject_names_.end() && !name->second.empty() ? name->second : slot.subject;
-    out_ += "<b>" + HtmlText(subject) + "</b>";
-    std::string details;
+    out_ += Escaped(name != subject_names_.end() && !name->second.empty() ? name->second
+                                                                          : slot.subject);
+    out_ += "</b>";
+    bool first = true;
     const auto add = [&](std::string_view label, const std::string& code) {
       if (code.empty()) return;
-      if (!details.empty()) details += " · ";
-      details += std::string(label) + HtmlText(code);
+      if (!first) out_ += " · ";
+      first = false;
+      out_ += label;
+      out_ += Escaped(code);
     };
     if (kind != kGroup) add("", slot.group);
     if (kind != kRoom) add("aula ", slot.room);
     if (kind != kTeacher) add("prof. ", slot.teacher);
-    out_ += details;
-    if (slot.changed && data_.compared) out_ += "<span class=\"marca\">✱ cambiada</span>";
+    if (changed) out_ += "<span class=\"marca\">✱ cambiada</span>";
     out_ += "</div>";
   }
 
   const TimetablePageData& data_;
   std::array<Timetables, 3> kinds_;
   std::unordered_map<std::string, std::string> subject_names_;
+  std::unordered_map<std::string, std::string> escaped_;     // texts of cells, escaped
   std::string head_;                                         // the days' heading
   std::vector<std::string> row_heads_;                       // each period's row heading
   std::vector<std::pair<std::size_t, std::size_t>> placed_;  // one timetable's (cell, slot)
