@@ -13,6 +13,7 @@
 #include "files/file_system.h"
 #include "fuzz/scratch.h"
 #include "import/import_run.h"
+#include "import/page_from_tables.h"
 #include "text/error.h"
 #include "xml/document.h"
 
@@ -63,14 +64,20 @@ std::size_t CountTableFiles(const std::filesystem::path& dir) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const ExportedSample sample;
   const auto result = tvb::ResultPathFor(sample.document());
+  const auto page = tvb::PagePathFor(result);
   std::filesystem::remove(result);
+  std::filesystem::remove(page);
   tvb::fuzz::WriteBytes(sample.tables() / "SOLUC.DBF",
                         std::string_view(reinterpret_cast<const char*>(data), size));
   try {
     const tvb::ImportReport report =
         tvb::ImportarDocumento(tvb::RealFileSystem(), sample.document(), sample.tables());
     if (report.result != result) tvb::fuzz::Broken("the result file is not where expected");
+    if (report.page != page || !std::filesystem::exists(page)) {
+      tvb::fuzz::Broken("the timetables page is not beside the result");
+    }
   } catch (const tvb::Error&) {
+    // Neither a result nor a page.
     if (CountFiles(sample.path()) != 2) tvb::fuzz::Broken("a failed import left a file");
   }
   if (std::filesystem::exists(result)) {
