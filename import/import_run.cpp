@@ -159,10 +159,10 @@ ImportReport Import(FileSystem& fs, const Path& document, const Path& tables, bo
     page = TimetablePage(PageDataFor(report.placed, t, report.checks, FileNameUtf8(document)));
   t.Close();
   if (write) {
-    PageInPlace page_in_place(fs, PagePathFor(report.result), page);
+    report.page = PagePathFor(report.result);
+    PageInPlace page_in_place(fs, report.page, page);
     result.Commit();
     page_in_place.Keep();
-    report.page = PagePathFor(report.result);
   }
   return report;
 }

@@ -69,7 +69,7 @@ struct Timetables {
   std::vector<std::vector<std::size_t>> slots;
 
   Timetables(const std::vector<PageEntity>& listed, const std::vector<PageSlot>& all, Kind kind)
-      : entities(listed) {
+      : entities(listed), slots(listed.size()) {
     for (std::size_t i = 0; i < entities.size(); ++i) position.emplace(entities[i].code, i);
     for (std::size_t s = 0; s < all.size(); ++s) {
       const std::string& code = CodeOf(all[s], kind);
@@ -78,11 +78,10 @@ struct Timetables {
       if (at == position.end()) {
         at = position.emplace(code, entities.size()).first;
         entities.push_back({code, ""});
+        slots.emplace_back();
       }
-      if (slots.size() < entities.size()) slots.resize(entities.size());
       slots[at->second].push_back(s);
     }
-    slots.resize(entities.size());
   }
 };
 

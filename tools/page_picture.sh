@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the guide's picture of one teacher's timetable (docs/guia/horario.png):
-# exports the sample school, imports the sample solved timetable, prints the
+# imports the sample school (tools/sample_school.sh), prints the
 # timetables page to PDF with headless Chromium and takes its second page (the
 # first teacher's timetable) as a picture with poppler's pdftoppm.
 #   tools/page_picture.sh TRANSVB [OUTPUT.png]
@@ -11,11 +11,8 @@ out=$(realpath -m "${2:-$root/docs/guia/horario.png}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-mkdir "$work/VTEMP"
-cp "$root/samples/colegio.xml" "$work/"
-"$transvb" exportar "$work/colegio.xml" --tablas "$work/VTEMP" >/dev/null
-cp "$root/samples/SOLUC.DBF" "$work/VTEMP/"
-"$transvb" importar "$work/colegio.xml" --tablas "$work/VTEMP" >/dev/null
+source "$root/tools/sample_school.sh"
+import_sample_school "$transvb" "$root" "$work"
 chromium --headless --no-sandbox --disable-gpu --user-data-dir="$work/profile" \
   --no-pdf-header-footer --print-to-pdf="$work/page.pdf" \
   "file://$work/ResultadoToviracolegio.html" 2>/dev/null

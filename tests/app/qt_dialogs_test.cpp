@@ -12,6 +12,7 @@
 
 #include "app/qt_path.h"
 #include "files/path_text.h"
+#include "tests/app/window_scene.h"
 #include "tests/support/temp_dir.h"
 #include "text/error.h"
 
@@ -193,12 +194,7 @@ void QtDialogsTest::saveButtonCallsBackAndTheBoxComesBack() {
   RunMessage message;
   message.text = "Proceso finalizado";
   message.details = "Tablas escritas\n";
-  message.report_dialog = {.purpose = FileDialogRules::Purpose::kSave,
-                           .title = "Guardar informe",
-                           .filter = "Texto (*.txt)",
-                           .extension = "txt",
-                           .folder = dir.path(),
-                           .offered = PathFromUtf8("Informe de exportación.txt")};
+  message.report_dialog = testing::SaveReportRules(dir.path());
   message.save_report = [&](const Path& target) {
     saved << ToQString(target);
     if (refuse) throw Error("No se pudo guardar el informe: disco lleno");

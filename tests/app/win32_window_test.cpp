@@ -20,6 +20,7 @@
 #include "app/win32_paint.h"
 #include "app/win32_text.h"
 #include "app/window_layout.h"
+#include "tests/app/window_scene.h"
 #include "tests/support/temp_dir.h"
 
 namespace tvb::app {
@@ -534,12 +535,7 @@ TEST(Win32Dialogs, SaveButtonKeepsTheReportThroughTheCallback) {
   RunMessage message;
   message.text = "Proceso finalizado";
   message.details = "Tablas escritas en «C:\\VTEMP»:\n";
-  message.report_dialog = {.purpose = FileDialogRules::Purpose::kSave,
-                           .title = "Guardar informe",
-                           .filter = "Texto (*.txt)",
-                           .extension = "txt",
-                           .folder = dir.path(),
-                           .offered = PathFromUtf8("Informe de exportación.txt")};
+  message.report_dialog = testing::SaveReportRules(dir.path());
   message.save_report = [&](const Path& target) {
     ++calls;
     if (refuse) throw Error("No se pudo guardar el informe " + ShowPath(target) + ": disco lleno");

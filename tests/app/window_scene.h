@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/file_dialog.h"
 #include "files/path_text.h"
 #include "tables/table_set.h"
 #include "tests/support/temp_dir.h"
@@ -35,6 +36,17 @@ struct PersonAtTheDialog {
     return answer;
   }
 };
+
+// The rules of the "Guardar informe" dialog as the form gives them to a view,
+// offering the report in `folder`.
+inline app::FileDialogRules SaveReportRules(const Path& folder) {
+  return {.purpose = app::FileDialogRules::Purpose::kSave,
+          .title = "Guardar informe",
+          .filter = "Texto (*.txt)",
+          .extension = "txt",
+          .folder = folder,
+          .offered = PathFromUtf8("Informe de exportación.txt")};
+}
 
 class WindowScene {
  public:

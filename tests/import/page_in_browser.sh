@@ -10,11 +10,8 @@ transvb=$1 source=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-mkdir "$work/VTEMP"
-cp "$source/samples/colegio.xml" "$work/"
-"$transvb" exportar "$work/colegio.xml" --tablas "$work/VTEMP" >/dev/null
-cp "$source/samples/SOLUC.DBF" "$work/VTEMP/"
-"$transvb" importar "$work/colegio.xml" --tablas "$work/VTEMP" >/dev/null
+source "$source/tools/sample_school.sh"
+import_sample_school "$transvb" "$source" "$work"
 page="$work/ResultadoToviracolegio.html"
 [[ -f $page ]] || { echo "la importación no escribió $page" >&2; exit 1; }
 
