@@ -386,8 +386,7 @@ class RunBox {
 
 }  // namespace
 
-bool ShowRunBox(HWND owner, const wchar_t* caption, const RunMessage& message,
-                PageOpener& opener) {
+bool ShowRunBox(HWND owner, const wchar_t* caption, const RunMessage& message, PageOpener& opener) {
   RunBox box(caption, message, opener);
   return box.Show(owner);
 }

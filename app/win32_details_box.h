@@ -8,10 +8,10 @@
 // then the message's save_report; an error of that is shown in the error box
 // and the box stays. Where the run wrote a timetables page, a button
 // "Ver horarios" opens it with the page opener (app/page_opener.h); a failure
-// of that is shown in the error box, and the box stays. Everything is laid out and drawn at the scale of the
-// screen the box is on. The system's message box has room for none of this, so
-// this is a dialog of its own, of the message box's class "#32770", modal to
-// its owner.
+// of that is shown in the error box, and the box stays. Everything is laid out
+// and drawn at the scale of the screen the box is on. The system's message box
+// has room for none of this, so this is a dialog of its own, of the message
+// box's class "#32770", modal to its owner.
 #pragma once
 
 #include <windows.h>
@@ -33,7 +33,6 @@ inline constexpr int kPageButtonId = 0x3ED;
 // Shows `message` under `caption` until the person presses "Aceptar", Escape
 // or the close box; "Ver horarios" opens the page with `opener`. False, with
 // nothing shown, when the box cannot be made.
-bool ShowRunBox(HWND owner, const wchar_t* caption, const RunMessage& message,
-                PageOpener& opener);
+bool ShowRunBox(HWND owner, const wchar_t* caption, const RunMessage& message, PageOpener& opener);
 
 }  // namespace tvb::app

@@ -13,8 +13,9 @@ namespace {
 class ComForShell {
  public:
   ComForShell()
-      : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED |
-                                                            COINIT_DISABLE_OLE1DDE))) {}
+      : initialised_(
+            SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {
+  }
   ComForShell(const ComForShell&) = delete;
   ComForShell& operator=(const ComForShell&) = delete;
   ~ComForShell() {

@@ -70,7 +70,7 @@ class Win32MainWindow final : public MainFormView {
   void Report(Call call);
 
   HINSTANCE instance_;
-  ShellPageOpener opener_;  // "Ver horarios"
+  ShellPageOpener opener_;           // "Ver horarios"
   FontSet fonts_{layout::kBaseDpi};  // at the window's scale once it is made
   HWND window_ = nullptr;
   TMForm* form_ = nullptr;

@@ -585,8 +585,8 @@ TEST(MainFormBox, TimetablesOpenOrTheBoxSaysHowToOpenThem) {
        true,
        true,
        true,
-       {"No se pudo abrir la página de horarios «", "en el navegador: ",
-        testing::PageOpenerStandIn::kRefusal, "Ábrala a mano"}},
+       {"No se pudo abrir la página de horarios «",
+        "en el navegador: ", testing::PageOpenerStandIn::kRefusal, "Ábrala a mano"}},
       {"page gone", false, false, false, {"ya no existe", "Vuelva a importar"}},
   };
   for (const Case& c : cases) {

@@ -551,9 +551,9 @@ bool answer_message_box(Checks& checks, DWORD process, std::wstring_view text,
   const auto page_button = std::find_if(buttons.begin(), buttons.end(), [](HWND button) {
     return without_accelerator(text_of(button)) == L"Ver horarios";
   });
-  checks.expect((page_button != buttons.end()) == expected.timetables,
-                named + (expected.timetables ? " does not offer" : " offers") +
-                    " to show the timetables");
+  checks.expect(
+      (page_button != buttons.end()) == expected.timetables,
+      named + (expected.timetables ? " does not offer" : " offers") + " to show the timetables");
   if (page_button != buttons.end()) buttons.erase(page_button);
   if (checks.expect(buttons.size() == 1, named + " has " + std::to_string(buttons.size()) +
                                              " answering buttons, not one")) {
