@@ -106,7 +106,7 @@ void TMForm::BExportarClick() {
   Run("exportar", [](FileSystem& fs, const Path& document, const Path& tables) {
     ExportReport report = ExportarDocumento(fs, document, tables);
     return RunOutcome{DescribeExport(report, Detail::kSummary),
-                      DescribeExport(report, Detail::kFull), WarningCount(report)};
+                      DescribeExport(report, Detail::kFull), WarningCount(report), Path()};
   });
 }
 
@@ -114,7 +114,8 @@ void TMForm::BImportarClick() {
   Run("importar", [](FileSystem& fs, const Path& document, const Path& tables) {
     ImportReport report = ImportarDocumento(fs, document, tables);
     return RunOutcome{DescribeImport(report, Detail::kSummary),
-                      DescribeImport(report, Detail::kFull), WarningCount(report)};
+                      DescribeImport(report, Detail::kFull), WarningCount(report),
+                      std::move(report.page)};
   });
 }
 
@@ -158,6 +159,7 @@ void TMForm::Run(const char* mode, RunFunction run) {
     message.details += "AVISO: " + *unrecorded + "\n";
   }
   message.report_dialog = ReportDialog(mode, vars_.ArchivoXML);
+  message.page = std::move(outcome.page);
   message.save_report = [full = std::move(outcome.full)](const Path& target) {
     try {
       WriteTextFileForPeople(RealFileSystem(), target, full + "Proceso finalizado\n");

@@ -28,7 +28,8 @@
 // table and what was passed over (export), or the result file and the slots per
 // teacher (import), as the command line prints them; with warnings in it, the
 // box shows the warning icon and their count, and "Guardar informe…" keeps the
-// whole report. An error the tool did not foresee is told in Spanish as an
+// whole report; after an import, "Ver horarios" opens the timetables page it
+// wrote beside the result. An error the tool did not foresee is told in Spanish as an
 // internal error, with its technical words after it. Every run, whatever its
 // end, leaves its entry in the record of runs (tables/run_log.h).
 //
@@ -95,11 +96,13 @@ class TMForm {
 
  private:
   // What a completed run leaves: its report for the person, as the box shows it
-  // and whole, with the count of warnings in it.
+  // and whole, with the count of warnings in it, and the timetables page it
+  // wrote, if any.
   struct RunOutcome {
     std::string summary;
     std::string full;
     std::size_t warnings = 0;
+    Path page;
   };
   using RunFunction = RunOutcome (*)(FileSystem&, const Path&, const Path&);
 

@@ -45,8 +45,10 @@ class MainFormView {
 
   // The modal box that ends a run (app/run_message.h): its icon, the system's
   // own text with the tool's note on a line of its own, the one button
-  // "Aceptar"; the report behind "Mostrar detalles", and "Guardar informe…"
-  // (a save dialog, then message.save_report) where there is a report to keep.
+  // "Aceptar"; the report behind "Mostrar detalles", "Guardar informe…"
+  // (a save dialog, then message.save_report) where there is a report to keep,
+  // and "Ver horarios" (ShowTimetables of app/page_opener.h with the
+  // platform's opener) where the run wrote a timetables page.
   virtual void ShowMessage(const RunMessage& message) = 0;
 
   // The standard error box: an error icon, the one button "Aceptar".

@@ -96,18 +96,40 @@ void QtDialogs::ShowMessage(QWidget& owner, const RunMessage& message) {
       save->setObjectName(QStringLiteral("GuardarInforme"));
     }
   }
+  QPushButton* page = nullptr;
+  if (!message.page.empty()) {
+    page = box.addButton(QStringLiteral("Ver horarios"), QMessageBox::ActionRole);
+    page->setObjectName(QStringLiteral("VerHorarios"));
+  }
   // The toolkit closes its box on every button but its own details button:
-  // after "Guardar informe…" the box comes back.
+  // after "Guardar informe…" and "Ver horarios" the box comes back.
   for (;;) {
     box.exec();
-    if (save == nullptr || box.clickedButton() != save) return;
-    try {
-      if (const std::optional<Path> target = PickFile(owner, message.report_dialog)) {
-        message.save_report(*target);
-      }
-    } catch (const std::exception& error) {
-      ShowError(owner, QString::fromUtf8(error.what()));
+    const QAbstractButton* clicked = box.clickedButton();
+    if (clicked == nullptr) return;
+    if (clicked == save) {
+      SaveReport(owner, message);
+    } else if (clicked == page) {
+      OpenPage(owner, message);
+    } else {
+      return;
     }
+  }
+}
+
+void QtDialogs::SaveReport(QWidget& owner, const RunMessage& message) {
+  try {
+    if (const std::optional<Path> target = PickFile(owner, message.report_dialog)) {
+      message.save_report(*target);
+    }
+  } catch (const std::exception& error) {
+    ShowError(owner, QString::fromUtf8(error.what()));
+  }
+}
+
+void QtDialogs::OpenPage(QWidget& owner, const RunMessage& message) {
+  if (const std::optional<std::string> failed = ShowTimetables(opener_, message.page)) {
+    ShowError(owner, QString::fromStdString(*failed));
   }
 }
 

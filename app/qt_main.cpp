@@ -12,6 +12,7 @@
 #include "app/MainForm.h"
 #include "app/qt_dialogs.h"
 #include "app/qt_main_window.h"
+#include "app/qt_page_opener.h"
 #include "app/qt_path.h"
 #include "app/x11_embedder.h"
 #include "tables/table_directory.h"
@@ -54,7 +55,8 @@ int main(int argc, char* argv[]) {
   SubstituteFonts();
 
   const tvb::Path tables = tvb::DefaultTableDirectory();
-  tvb::app::QtDialogs dialogs;
+  tvb::app::DesktopPageOpener opener;
+  tvb::app::QtDialogs dialogs(opener);
   tvb::app::X11Embedder embedder;
   tvb::app::QtMainWindow window(dialogs, embedder);
   tvb::app::TMForm MForm({arguments, tables, tvb::app::ToPath(QApplication::applicationDirPath())},

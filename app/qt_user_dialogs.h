@@ -24,8 +24,9 @@ class UserDialogs {
 
   // The modal box that ends a run (app/run_message.h): its icon, the system's
   // text with the note below it, the one answering button "Aceptar", the
-  // report offered under the text, hidden until asked for, and
-  // "Guardar informe…" where it can be kept.
+  // report offered under the text, hidden until asked for,
+  // "Guardar informe…" where it can be kept, and "Ver horarios" where the run
+  // wrote a timetables page.
   virtual void ShowMessage(QWidget& owner, const RunMessage& message) = 0;
 
   // The standard error box: an error that ended a run, with its own message.

@@ -2,7 +2,8 @@
 // the system's own words ("Proceso finalizado", "No existe archivo") kept exactly,
 // and below them, on a line of their own, the tool's words for the person: how
 // many warnings to read, or what to do next. A run that completed with warnings
-// shows the warning icon; a clean one the information icon.
+// shows the warning icon; a clean one the information icon. An import that
+// wrote its timetables page offers it under "Ver horarios" (app/page_opener.h).
 #pragma once
 
 #include <functional>
@@ -25,6 +26,9 @@ struct RunMessage {
   // Saves the run's whole report at the path the person chose; throws Error,
   // whose message the view shows in the error box. Empty: nothing to save.
   std::function<void(const Path&)> save_report;
+  // The timetables page the run wrote beside its result, offered under
+  // "Ver horarios". Empty: no such button (exports, runs without a file).
+  Path page;
 };
 
 // "1 aviso: pulse «Mostrar detalles»", "3 avisos: pulse «Mostrar detalles»".

@@ -34,6 +34,7 @@ constexpr int kFixedPixels = 13;
 constexpr wchar_t kShowDetails[] = L"&Mostrar detalles";
 constexpr wchar_t kHideDetails[] = L"&Ocultar detalles";
 constexpr wchar_t kSaveReport[] = L"&Guardar informe\u2026";
+constexpr wchar_t kShowTimetables[] = L"&Ver horarios";
 
 constexpr DWORD kBoxStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
 constexpr DWORD kBoxExStyle = WS_EX_DLGMODALFRAME;
@@ -112,9 +113,10 @@ RECT WorkArea(HWND window) {
 
 class RunBox {
  public:
-  RunBox(const wchar_t* caption, const RunMessage& message)
+  RunBox(const wchar_t* caption, const RunMessage& message, PageOpener& opener)
       : caption_(caption),
         message_(message),
+        opener_(opener),
         text_(WideFromUtf8(message.text)),
         note_(WideFromUtf8(message.note)),
         details_(FieldText(message.details)) {}
@@ -129,7 +131,7 @@ class RunBox {
 
  private:
   struct Placement {
-    RECT icon, text, note, ok, details, save, field;
+    RECT icon, text, note, ok, details, save, page, field;
     SIZE client;
   };
 
@@ -158,6 +160,8 @@ class RunBox {
           ToggleDetails();
         } else if (HIWORD(wparam) == BN_CLICKED && LOWORD(wparam) == kSaveButtonId) {
           SaveReport();
+        } else if (HIWORD(wparam) == BN_CLICKED && LOWORD(wparam) == kPageButtonId) {
+          OpenPage();
         }
         return TRUE;
       case WM_DPICHANGED: {
@@ -177,6 +181,7 @@ class RunBox {
   }
 
   bool HasReport() const { return !details_.empty(); }
+  bool HasPage() const { return !message_.page.empty(); }
 
   HWND AddControl(int id, const wchar_t* kind, const std::wstring& text, DWORD style,
                   DWORD ex_style = 0) {
@@ -185,18 +190,21 @@ class RunBox {
                            GetModuleHandleW(nullptr), nullptr);
   }
 
-  // In tab order: "Aceptar", the details button, the save button, the details.
+  // In tab order: "Aceptar", the details button, the save button, the page
+  // button, the details.
   void CreateControls() {
     AddControl(kBoxIconId, L"STATIC", L"", WS_VISIBLE | SS_ICON);
     AddControl(kBoxTextId, L"STATIC", text_, WS_VISIBLE | SS_LEFT | SS_NOPREFIX);
     if (!note_.empty())
       AddControl(kBoxNoteId, L"STATIC", note_, WS_VISIBLE | SS_LEFT | SS_NOPREFIX);
     AddControl(IDOK, L"BUTTON", L"Aceptar", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON);
-    if (!HasReport()) return;
-    AddControl(kDetailsButtonId, L"BUTTON", kShowDetails, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON);
-    if (message_.save_report) {
-      AddControl(kSaveButtonId, L"BUTTON", kSaveReport, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON);
+    constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+    if (HasReport()) AddControl(kDetailsButtonId, L"BUTTON", kShowDetails, kButton);
+    if (HasReport() && message_.save_report) {
+      AddControl(kSaveButtonId, L"BUTTON", kSaveReport, kButton);
     }
+    if (HasPage()) AddControl(kPageButtonId, L"BUTTON", kShowTimetables, kButton);
+    if (!HasReport()) return;
     const HWND field = AddControl(kDetailsFieldId, L"EDIT", L"",
                                   WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE |
                                       ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL,
@@ -211,7 +219,8 @@ class RunBox {
     font_ = MessageFont(dpi_);
     fixed_font_ = FixedFont(dpi_);
     icon_ = BoxIcon(message_.icon, dpi_);
-    for (const int id : {kBoxTextId, kBoxNoteId, IDOK, kDetailsButtonId, kSaveButtonId}) {
+    for (const int id :
+         {kBoxTextId, kBoxNoteId, IDOK, kDetailsButtonId, kSaveButtonId, kPageButtonId}) {
       if (const HWND control = GetDlgItem(box_, id)) {
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
       }
@@ -245,6 +254,15 @@ class RunBox {
       Win32Dialogs::ShowError(box_, error.what());
     }
     SetFocus(GetDlgItem(box_, kSaveButtonId));
+  }
+
+  // "Ver horarios": the page handed to the opener. A failure is told in the
+  // error box; the box stays.
+  void OpenPage() {
+    if (const auto failed = ShowTimetables(opener_, message_.page)) {
+      Win32Dialogs::ShowError(box_, *failed);
+    }
+    SetFocus(GetDlgItem(box_, kPageButtonId));
   }
 
   // Where the box opens: its top centre, so that the box lies in the middle of
@@ -296,12 +314,22 @@ class RunBox {
     const int ok_width = ScaledLength(kButtonMinWidth, dpi_);
     const int details_width = HasReport() ? ButtonWidth({kShowDetails, kHideDetails}) : 0;
     const int save_width = HasReport() && message_.save_report ? ButtonWidth({kSaveReport}) : 0;
-    p.details = {margin, buttons_top, margin + details_width, buttons_bottom};
-    p.save = {p.details.right + (save_width > 0 ? gap : 0), buttons_top, 0, buttons_bottom};
-    p.save.right = p.save.left + save_width;
+    const int page_width = HasPage() ? ButtonWidth({kShowTimetables}) : 0;
+    // Left to right, each that the box has after a gap from the one before.
+    int left = margin;
+    const auto next = [&](int button_width) {
+      if (button_width == 0) return RECT{left, buttons_top, left, buttons_bottom};
+      if (left > margin) left += gap;
+      const RECT placed{left, buttons_top, left + button_width, buttons_bottom};
+      left = placed.right;
+      return placed;
+    };
+    p.details = next(details_width);
+    p.save = next(save_width);
+    p.page = next(page_width);
 
     int width = std::max<int>({ScaledLength(kTextMinWidth, dpi_), p.text.right - margin,
-                               p.note.right - margin, p.save.right - margin + gap + ok_width});
+                               p.note.right - margin, left - margin + gap + ok_width});
     if (expanded) width = std::max(width, ScaledLength(kFieldMinWidth, dpi_));
     p.ok = {margin + width - ok_width, buttons_top, margin + width, buttons_bottom};
 
@@ -330,6 +358,7 @@ class RunBox {
     move(IDOK, p.ok);
     move(kDetailsButtonId, p.details);
     move(kSaveButtonId, p.save);
+    move(kPageButtonId, p.page);
     move(kDetailsFieldId, p.field);
 
     const SIZE frame = FrameSize(expanded_);
@@ -343,6 +372,7 @@ class RunBox {
 
   const wchar_t* caption_;
   const RunMessage& message_;
+  PageOpener& opener_;
   std::wstring text_;
   std::wstring note_;
   std::wstring details_;
@@ -356,8 +386,8 @@ class RunBox {
 
 }  // namespace
 
-bool ShowRunBox(HWND owner, const wchar_t* caption, const RunMessage& message) {
-  RunBox box(caption, message);
+bool ShowRunBox(HWND owner, const wchar_t* caption, const RunMessage& message, PageOpener& opener) {
+  RunBox box(caption, message, opener);
   return box.Show(owner);
 }
 

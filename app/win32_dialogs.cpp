@@ -80,8 +80,8 @@ std::optional<Path> Win32Dialogs::PickFile(HWND owner, const FileDialogRules& ru
   return chosen;
 }
 
-void Win32Dialogs::ShowMessage(HWND owner, const RunMessage& message) {
-  if (ShowRunBox(owner, kBoxCaption, message)) return;
+void Win32Dialogs::ShowMessage(HWND owner, const RunMessage& message, PageOpener& opener) {
+  if (ShowRunBox(owner, kBoxCaption, message, opener)) return;
   // Should the box of its own fail, the system's box tells all.
   std::string text = message.text;
   for (const std::string* more : {&message.note, &message.details}) {

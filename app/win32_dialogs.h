@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/file_dialog.h"
+#include "app/page_opener.h"
 #include "app/run_message.h"
 #include "files/file_system.h"
 
@@ -28,8 +29,9 @@ class Win32Dialogs {
   // without extension gets the rules' extension. Nothing when the person
   // cancels; throws Error when the dialog cannot open.
   static std::optional<Path> PickFile(HWND owner, const FileDialogRules& rules);
-  // The box that ends a run (app/win32_details_box.h).
-  static void ShowMessage(HWND owner, const RunMessage& message);
+  // The box that ends a run (app/win32_details_box.h); "Ver horarios" opens
+  // the run's page with `opener`.
+  static void ShowMessage(HWND owner, const RunMessage& message, PageOpener& opener);
   // The standard error box: the error icon and the one button "Aceptar".
   static void ShowError(HWND owner, const std::string& text);
 };

@@ -14,6 +14,7 @@
 #include "app/main_form_view.h"
 #include "app/win32_dialogs.h"
 #include "app/win32_embedding.h"
+#include "app/win32_page_opener.h"
 #include "app/win32_paint.h"
 #include "app/window_layout.h"
 
@@ -47,7 +48,7 @@ class Win32MainWindow final : public MainFormView {
     return Win32Dialogs::PickFile(Owner(), rules);
   }
   void ShowMessage(const RunMessage& message) override {
-    Win32Dialogs::ShowMessage(Owner(), message);
+    Win32Dialogs::ShowMessage(Owner(), message, opener_);
   }
   void ShowError(const std::string& text) override { Win32Dialogs::ShowError(Owner(), text); }
   void SetBusy(bool busy) override;
@@ -69,6 +70,7 @@ class Win32MainWindow final : public MainFormView {
   void Report(Call call);
 
   HINSTANCE instance_;
+  ShellPageOpener opener_;           // "Ver horarios"
   FontSet fonts_{layout::kBaseDpi};  // at the window's scale once it is made
   HWND window_ = nullptr;
   TMForm* form_ = nullptr;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/MainForm.h"
+#include "app/page_opener.h"
 #include "files/path_text.h"
 #include "tables/table_builder.h"
 #include "tables/table_set.h"
@@ -504,10 +505,8 @@ void WriteSoluc(const Path& tables, const std::vector<std::vector<std::string>>&
   testing::WriteFile(tables / "SOLUC.DBF", soluc.FileBytes(Today()));
 }
 
-// "Proceso finalizado" offers the import's report: the result file and the
-// slots written for each teacher; the next run's box offers its own.
-TEST(MainFormReport, ImportOffersTheSlotsOfEachTeacher) {
-  Scene scene;
+// A staff of two teachers, MGAR and LUIS, as claustro.xml of the scene.
+void WriteClaustro(const Scene& scene) {
   testing::WriteFile(scene.dir / "claustro.xml",
                      "<SERVICIO><SALIDAS><listasal seq=\"PROFESORES\">"
                      "<listasal><salida dato=\"X_EMPLEADO\">E1</salida><salida dato=\"F_TOMAPOS\">"
@@ -517,6 +516,13 @@ TEST(MainFormReport, ImportOffersTheSlotsOfEachTeacher) {
                      "01/09/2021</salida><salida dato=\"D_NOMBRE\">Luis</salida>"
                      "<salida dato=\"C_ABREV\">LUIS</salida></listasal>"
                      "</listasal></SALIDAS></SERVICIO>");
+}
+
+// "Proceso finalizado" offers the import's report: the result file and the
+// slots written for each teacher; the next run's box offers its own.
+TEST(MainFormReport, ImportOffersTheSlotsOfEachTeacher) {
+  Scene scene;
+  WriteClaustro(scene);
   scene.Answer({"claustro.xml", "claustro.xml", "claustro.xml"});
   scene.Start({});
   scene.view.form().BExportarClick();
@@ -536,6 +542,69 @@ TEST(MainFormReport, ImportOffersTheSlotsOfEachTeacher) {
         << scene.view.details[run];
     EXPECT_EQ(LineOf(lines, "MGAR:"), run == 1 ? "  MGAR: 2 sesiones" : "  MGAR: 0 sesiones");
     EXPECT_EQ(LineOf(lines, "LUIS:"), "  LUIS: 1 sesión");
+  }
+}
+
+// "Ver horarios" is offered by the box of an import that wrote its page, with
+// that page; never by an export's, a failed import's (an error box) or a run's
+// without a file.
+TEST(MainFormBox, TimetablesAreOfferedAfterAnImportThatWroteThem) {
+  Scene scene;
+  WriteClaustro(scene);
+  scene.Answer({"claustro.xml", "roto.xml", "claustro.xml", ""});
+  scene.Start({});
+  scene.view.form().BExportarClick();
+  WriteSoluc(scene.tables, {{"MGAR", "1", "1", "MATE", "1ESO", "A1"}});
+  scene.view.form().BImportarClick();  // roto.xml does not load
+  scene.view.form().BImportarClick();
+  scene.view.form().BImportarClick();  // cancelled
+
+  ASSERT_EQ(scene.view.messages, (std::vector<std::string>{kDone, kDone, kMissing}));
+  ASSERT_EQ(scene.view.errors.size(), 1u);
+  const Path page = scene.dir / "ResultadoToviraclaustro.html";
+  EXPECT_EQ(scene.view.boxes[0].page, Path()) << "export";
+  EXPECT_EQ(scene.view.boxes[1].page, page) << "import";
+  EXPECT_TRUE(std::filesystem::is_regular_file(page));
+  EXPECT_EQ(scene.view.boxes[2].page, Path()) << "no file";
+}
+
+// Pressing "Ver horarios" hands the page to the system's opener; when the
+// opener refuses, or the page has gone since, the person is told which file
+// and what to do, in Spanish.
+TEST(MainFormBox, TimetablesOpenOrTheBoxSaysHowToOpenThem) {
+  struct Case {
+    const char* name;
+    bool page_exists;
+    bool refuse;
+    bool handed_to_opener;
+    std::vector<std::string> told;  // in the error box; none: opened
+  };
+  const Case cases[] = {
+      {"opened", true, false, true, {}},
+      {"no browser",
+       true,
+       true,
+       true,
+       {"No se pudo abrir la página de horarios «",
+        "en el navegador: ", testing::PageOpenerStandIn::kRefusal, "Ábrala a mano"}},
+      {"page gone", false, false, false, {"ya no existe", "Vuelva a importar"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    const Path page = dir / "ResultadoToviraaño 1.html";
+    if (c.page_exists) testing::WriteFile(page, "<!DOCTYPE html>\n");
+    testing::PageOpenerStandIn opener;
+    opener.refuse = c.refuse;
+
+    const std::optional<std::string> told = ShowTimetables(opener, page);
+    EXPECT_EQ(opener.opened(), c.handed_to_opener ? std::vector<Path>{page} : std::vector<Path>{});
+    ASSERT_EQ(told.has_value(), !c.told.empty());
+    if (!told) continue;
+    EXPECT_NE(told->find(ShowPath(page)), std::string::npos) << *told;
+    for (const std::string& words : c.told) {
+      EXPECT_NE(told->find(words), std::string::npos) << words << " in " << *told;
+    }
   }
 }
 

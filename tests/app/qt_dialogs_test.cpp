@@ -49,6 +49,7 @@ class QtDialogsTest : public QObject {
   void boxesHaveTheOneButtonAceptar_data();
   void boxesHaveTheOneButtonAceptar();
   void saveButtonCallsBackAndTheBoxComesBack();
+  void pageButtonOpensThePageAndTheBoxComesBack();
 };
 
 void QtDialogsTest::typedNameOfMissingFileIsTakenAndOfferedAgain_data() {
@@ -65,7 +66,8 @@ void QtDialogsTest::typedNameOfMissingFileIsTakenAndOfferedAgain() {
   if (startExists) std::filesystem::create_directory(start);
   const Path opened = startExists ? start : scratch.path();
   QWidget owner;
-  QtDialogs dialogs;
+  testing::PageOpenerStandIn opener;
+  QtDialogs dialogs(opener);
   FileDialogRules rules{.title = "Archivo XML",
                         .filter = "*.xml",
                         .extension = "xml",
@@ -125,12 +127,14 @@ void QtDialogsTest::boxesHaveTheOneButtonAceptar() {
   QFETCH(int, icon);
   QFETCH(bool, offersSave);
   QWidget owner;
-  QtDialogs dialogs;
+  testing::PageOpenerStandIn opener;
+  QtDialogs dialogs(opener);
 
   QString text;
   QString informative;
   QStringList buttons;
   bool save_offered = false;
+  bool page_offered = false;
   int shown_icon = -1;
   QString detailed_text;
   QString opened_details;
@@ -143,6 +147,8 @@ void QtDialogsTest::boxesHaveTheOneButtonAceptar() {
     for (QAbstractButton* button : box.buttons()) {
       if (button->objectName() == QStringLiteral("GuardarInforme")) {
         save_offered = button->text() == QStringLiteral("Guardar informe…");
+      } else if (button->objectName() == QStringLiteral("VerHorarios")) {
+        page_offered = true;
       } else if (box.buttonRole(button) == QMessageBox::ActionRole) {
         QTest::mouseClick(button, Qt::LeftButton);  // the details button acts on the box
       } else {
@@ -173,6 +179,7 @@ void QtDialogsTest::boxesHaveTheOneButtonAceptar() {
   QCOMPARE(shown_icon, icon);
   QCOMPARE(buttons, QStringList{QStringLiteral("Aceptar")});
   QCOMPARE(save_offered, offersSave);
+  QVERIFY(!page_offered);  // no page in the message
   QCOMPARE(detailed_text, details);
   QCOMPARE(opened_details, details);
 }
@@ -188,7 +195,8 @@ QLineEdit& NameField(QFileDialog& dialog) {
 void QtDialogsTest::saveButtonCallsBackAndTheBoxComesBack() {
   testing::TempDir dir;
   QWidget owner;
-  QtDialogs dialogs;
+  testing::PageOpenerStandIn opener;
+  QtDialogs dialogs(opener);
   QStringList saved;
   bool refuse = false;
   RunMessage message;
@@ -267,6 +275,74 @@ void QtDialogsTest::saveButtonCallsBackAndTheBoxComesBack() {
                                ToQString(std::filesystem::canonical(dir.path()) / "otro.txt")}));
   QCOMPARE(testing::ReadFile(dir / "informe.txt"), std::string("informe\n"));
   QCOMPARE(error_text, QStringLiteral("No se pudo guardar el informe: disco lleno"));
+}
+
+// "Ver horarios" hands the run's page to the opener and the box comes back; an
+// opener that refuses is told in the error box, naming the page, and the box
+// comes back again, until "Aceptar".
+void QtDialogsTest::pageButtonOpensThePageAndTheBoxComesBack() {
+  testing::TempDir dir;
+  const Path page = dir / "ResultadoToviracolegio.html";
+  testing::WriteFile(page, "<!DOCTYPE html>\n");
+  QWidget owner;
+  testing::PageOpenerStandIn opener;
+  QtDialogs dialogs(opener);
+  RunMessage message;
+  message.text = "Proceso finalizado";
+  message.details = "Resultado: ResultadoToviracolegio.xml\n";
+  message.save_report = [](const Path&) {};
+  message.page = page;
+
+  QString caption;
+  QString error_text;
+  int boxes = 0;
+  const auto is_run_box = [](QMessageBox& box) { return box.icon() != QMessageBox::Critical; };
+  const auto press = [](QMessageBox& box, const QString& name) {
+    for (QAbstractButton* button : box.buttons()) {
+      const bool found = name.isEmpty() ? box.buttonRole(button) == QMessageBox::AcceptRole
+                                        : button->objectName() == name;
+      if (found) return QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QTest::qFail("no such button", __FILE__, __LINE__);
+    box.reject();
+  };
+  // The box; "Ver horarios", opened; the box again; "Ver horarios", refused;
+  // the error box; the box again; "Aceptar".
+  WhenShown<QMessageBox>(
+      [&](QMessageBox& box) {
+        ++boxes;
+        if (auto* button = box.findChild<QPushButton*>(QStringLiteral("VerHorarios"))) {
+          caption = button->text();
+        }
+        WhenShown<QMessageBox>(
+            [&](QMessageBox& again) {
+              ++boxes;
+              opener.refuse = true;
+              WhenShown<QMessageBox>(
+                  [&](QMessageBox& error) {
+                    error_text = error.text();
+                    WhenShown<QMessageBox>(
+                        [&](QMessageBox& last) {
+                          ++boxes;
+                          press(last, {});
+                        },
+                        is_run_box);
+                    press(error, {});
+                  },
+                  [](QMessageBox& b) { return b.icon() == QMessageBox::Critical; });
+              press(again, QStringLiteral("VerHorarios"));
+            },
+            is_run_box);
+        press(box, QStringLiteral("VerHorarios"));
+      },
+      is_run_box);
+  dialogs.ShowMessage(owner, message);
+
+  QCOMPARE(boxes, 3);
+  QCOMPARE(caption, QStringLiteral("Ver horarios"));
+  QCOMPARE(opener.opened(), (std::vector<Path>{page, page}));
+  QVERIFY2(error_text.contains(QString::fromStdString(ShowPath(page))), qPrintable(error_text));
+  QVERIFY2(error_text.contains(QStringLiteral("Ábrala a mano")), qPrintable(error_text));
 }
 
 }  // namespace

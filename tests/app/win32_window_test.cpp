@@ -272,6 +272,7 @@ TEST(Win32Dialogs, BoxesHaveTheOneButtonAceptar) {
         if (const HWND line = GetDlgItem(box, kBoxNoteId)) note = WindowText(line);
         PostMessageW(box, WM_COMMAND, IDOK, 0);
       });
+      testing::PageOpenerStandIn opener;
       if (c.error) {
         Win32Dialogs::ShowError(nullptr, "No se pudo abrir la tabla «SOLUC»: está en uso");
       } else {
@@ -279,7 +280,7 @@ TEST(Win32Dialogs, BoxesHaveTheOneButtonAceptar) {
         message.text = "No se pudo abrir la tabla «SOLUC»: está en uso";
         message.note = "Cierre Vestrano y vuelva a empezar.";
         message.icon = RunMessage::Icon::kWarning;
-        Win32Dialogs::ShowMessage(nullptr, message);
+        Win32Dialogs::ShowMessage(nullptr, message, opener);
       }
     }
     EXPECT_EQ(buttons, std::vector<std::wstring>{L"Aceptar"});
@@ -334,11 +335,12 @@ TEST(Win32Dialogs, RunBoxShowsTheIconOfItsKind) {
         shown = IconPixels(reinterpret_cast<HICON>(SendMessageW(icon, STM_GETICON, 0, 0)), size);
         PostMessageW(box, WM_COMMAND, IDOK, 0);
       });
+      testing::PageOpenerStandIn opener;
       RunMessage message;
       message.text = "Proceso finalizado";
       message.icon = kind;
       message.details = "Tablas escritas\n";
-      Win32Dialogs::ShowMessage(nullptr, message);
+      Win32Dialogs::ShowMessage(nullptr, message, opener);
     }
     EXPECT_EQ(shown, IconPixels((warns ? warning : information).get(), size));
     EXPECT_EQ(placed.right - placed.left, size);
@@ -416,13 +418,14 @@ TEST(Win32Dialogs, MessageOffersItsDetailsBehindAButton) {
       seen.shrinks_back = again.bottom - again.top == closed.bottom - closed.top;
       PostMessageW(box, WM_COMMAND, IDOK, 0);
     });
+    testing::PageOpenerStandIn opener;
     RunMessage message;
     message.text = "Proceso finalizado";
     message.note = WarningsNote(1);
     message.icon = RunMessage::Icon::kWarning;
     message.details = report;
     message.save_report = [](const Path&) {};
-    Win32Dialogs::ShowMessage(nullptr, message);
+    Win32Dialogs::ShowMessage(nullptr, message, opener);
   }
   EXPECT_EQ(seen.text, L"Proceso finalizado");
   EXPECT_EQ(seen.note, L"1 aviso: pulse «Mostrar detalles»");
@@ -530,6 +533,7 @@ std::wstring SaveAs(const Path& path) {
 // that reaches the error box, and the box stays for another try.
 TEST(Win32Dialogs, SaveButtonKeepsTheReportThroughTheCallback) {
   testing::TempDir dir;
+  testing::PageOpenerStandIn opener;
   std::atomic<int> calls = 0;
   std::atomic<bool> refuse = false;
   RunMessage message;
@@ -568,13 +572,71 @@ TEST(Win32Dialogs, SaveButtonKeepsTheReportThroughTheCallback) {
       stays = IsWindow(box) && IsWindowVisible(box);
       PostMessageW(box, WM_COMMAND, IDOK, 0);
     });
-    Win32Dialogs::ShowMessage(nullptr, message);
+    Win32Dialogs::ShowMessage(nullptr, message, opener);
   }
   EXPECT_EQ(offered, L"Informe de exportación.txt");
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(testing::ReadFile(dir / "informe.txt"), "informe completo\n");
   EXPECT_NE(error_text.find(L"disco lleno"), std::wstring::npos) << Utf8FromWide(error_text);
   EXPECT_FALSE(std::filesystem::exists(dir / "otro.txt"));
+  EXPECT_TRUE(stays);
+}
+
+// "Ver horarios" stands in the row of buttons beside "Guardar informe…",
+// clear of "Aceptar", and hands the run's page to the opener; an opener that
+// refuses is told in the error box, naming the page, and the box stays for
+// another try.
+TEST(Win32Dialogs, PageButtonOpensThePageAndTheBoxStays) {
+  testing::TempDir dir;
+  const Path page = dir / "ResultadoToviracolegio.html";
+  testing::WriteFile(page, "<!DOCTYPE html>\n");
+  testing::PageOpenerStandIn opener;
+  RunMessage message;
+  message.text = "Proceso finalizado";
+  message.details = "Resultado: ResultadoToviracolegio.xml\n";
+  message.save_report = [](const Path&) {};
+  message.page = page;
+
+  std::vector<std::wstring> buttons;
+  bool in_the_row = false;
+  std::wstring error_text;
+  bool stays = false;
+  {
+    const Person person([&] {
+      const HWND box = AwaitWindow(L"#32770", kBoxCaption);
+      if (box == nullptr) return;
+      buttons = ButtonTexts(box);
+      const RECT save = ChildRect(box, GetDlgItem(box, kSaveButtonId));
+      const RECT shown = ChildRect(box, GetDlgItem(box, kPageButtonId));
+      const RECT ok = ChildRect(box, GetDlgItem(box, IDOK));
+      in_the_row = shown.top == save.top && shown.bottom == save.bottom &&
+                   shown.left > save.right && shown.right < ok.left;
+      const auto press_page = [box] {
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(kPageButtonId, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(box, kPageButtonId)));
+      };
+      press_page();
+      for (int i = 0; i < 400 && opener.opened().empty(); ++i) Sleep(50);
+
+      opener.refuse = true;
+      press_page();
+      if (const HWND error = AwaitOtherBox(box)) {
+        error_text = WindowText(GetDlgItem(error, 0xFFFF));
+        PostMessageW(error, WM_COMMAND, IDOK, 0);
+        for (int i = 0; i < 400 && IsWindow(error); ++i) Sleep(50);
+      }
+      stays = IsWindow(box) && IsWindowVisible(box);
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    Win32Dialogs::ShowMessage(nullptr, message, opener);
+  }
+  EXPECT_EQ(buttons, (std::vector<std::wstring>{L"Aceptar", L"&Mostrar detalles",
+                                                L"&Guardar informe\u2026", L"&Ver horarios"}));
+  EXPECT_TRUE(in_the_row);
+  EXPECT_EQ(opener.opened(), (std::vector<Path>{page, page}));
+  EXPECT_NE(error_text.find(WideFromUtf8(ShowPath(page))), std::wstring::npos)
+      << Utf8FromWide(error_text);
+  EXPECT_NE(error_text.find(L"Ábrala a mano"), std::wstring::npos) << Utf8FromWide(error_text);
   EXPECT_TRUE(stays);
 }
 

@@ -5,15 +5,18 @@
 // adds its stand-in for the view.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/file_dialog.h"
+#include "app/page_opener.h"
 #include "files/path_text.h"
 #include "tables/table_set.h"
 #include "tests/support/temp_dir.h"
@@ -35,6 +38,31 @@ struct PersonAtTheDialog {
     answers.pop_front();
     return answer;
   }
+};
+
+// The system's opener of the timetables page, played by the test so that no
+// browser starts: it keeps each page it is handed, from whichever thread, and
+// refuses with kRefusal while `refuse` is set.
+class PageOpenerStandIn final : public app::PageOpener {
+ public:
+  static constexpr const char* kRefusal = "no hay ningún programa asociado a las páginas web";
+
+  std::atomic<bool> refuse = false;
+
+  std::optional<std::string> Open(const Path& page) override {
+    const std::lock_guard lock(mutex_);
+    opened_.push_back(page);
+    if (refuse) return kRefusal;
+    return std::nullopt;
+  }
+  std::vector<Path> opened() const {
+    const std::lock_guard lock(mutex_);
+    return opened_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<Path> opened_;
 };
 
 // The rules of the "Guardar informe" dialog as the form gives them to a view,

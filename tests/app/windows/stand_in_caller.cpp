@@ -504,6 +504,7 @@ void check_details(Checks& checks, HWND box, HWND button, std::wstring_view word
 struct BoxExpected {
   std::wstring_view details_word;  // a word of the report; empty: no report offered
   std::wstring_view note_word;     // a word of the note below the text; empty: not checked
+  bool timetables = false;         // "Ver horarios" offered (never pressed: no browser here)
 };
 
 // The texts of the visible Static controls of `box` but its first line `text`.
@@ -517,8 +518,8 @@ std::wstring other_lines(HWND box, std::wstring_view text) {
 
 // Waits for the message box showing `text`, checks what it offers (the
 // report behind "Mostrar detalles" and "Guardar informe…" when there is one,
-// a note on a line of its own) and its one answering button "Aceptar", and
-// presses that.
+// "Ver horarios" after an import, a note on a line of its own) and its one
+// answering button "Aceptar", and presses that.
 bool answer_message_box(Checks& checks, DWORD process, std::wstring_view text,
                         const BoxExpected& expected = {}, Timeline* timeline = nullptr) {
   HWND box = wait_for(kStepTimeout, [&] { return find_message_box(process, text); });
@@ -547,6 +548,13 @@ bool answer_message_box(Checks& checks, DWORD process, std::wstring_view text,
                 named + (expected.details_word.empty() ? " offers" : " does not offer") +
                     " to save the report");
   if (save_button != buttons.end()) buttons.erase(save_button);
+  const auto page_button = std::find_if(buttons.begin(), buttons.end(), [](HWND button) {
+    return without_accelerator(text_of(button)) == L"Ver horarios";
+  });
+  checks.expect(
+      (page_button != buttons.end()) == expected.timetables,
+      named + (expected.timetables ? " does not offer" : " offers") + " to show the timetables");
+  if (page_button != buttons.end()) buttons.erase(page_button);
   if (checks.expect(buttons.size() == 1, named + " has " + std::to_string(buttons.size()) +
                                              " answering buttons, not one")) {
     const std::wstring caption = without_accelerator(text_of(buttons.front()));
@@ -633,7 +641,7 @@ void play(Checks& checks, const Setup& setup, Scenario scenario) {
       break;
     case Scenario::kImport:
       if (!choose_file(checks, dialog, setup.document, timeline)) return;
-      if (!answer_message_box(checks, tool.id(), L"Proceso finalizado", {L"sesiones", {}},
+      if (!answer_message_box(checks, tool.id(), L"Proceso finalizado", {L"sesiones", {}, true},
                               &timeline))
         return;
       placement.finish(checks);
