@@ -26,22 +26,6 @@ File OpenFile(const Path& path, const char* mode) {
   return file;
 }
 
-double ProcessorSeconds() {
-  struct rusage usage {};
-  ::getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-template <typename Work>
-Duration Measured(Work work) {
-  const double cpu = ProcessorSeconds();
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-          ProcessorSeconds() - cpu};
-}
-
 std::string ReadWhole(const Path& path) {
   std::string bytes;
   const File file = OpenFile(path, "rb");
@@ -90,6 +74,13 @@ Duration WriteBytes(const Path& scratch_dir, std::uint64_t count) {
 }
 
 }  // namespace
+
+double ProcessorSeconds() {
+  struct rusage usage {};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 FloorTimes ExportFloor(const Path& document, std::uint64_t table_bytes, const Path& scratch_dir) {
   FloorTimes times;

@@ -12,6 +12,7 @@
 // the run's) and are not synced; the file is removed after the timing.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,6 +25,18 @@ namespace tvb::bench {
 struct Duration {
   double wall = 0, cpu = 0;
 };
+
+// Processor seconds (user and system) this process has used so far.
+double ProcessorSeconds();
+
+template <typename Work>
+Duration Measured(Work work) {
+  const double cpu = ProcessorSeconds();
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+          ProcessorSeconds() - cpu};
+}
 
 struct FloorTimes {
   Duration read, load, write;

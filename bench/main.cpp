@@ -7,8 +7,9 @@
 //                 [--repeticiones N] [--conservar]
 //   transvb_bench generar K CARPETA
 //
-// The subcommands suelo-exportar and suelo-importar time a floor; the benchmark
-// runs them in child processes.
+// The subcommands suelo-exportar and suelo-importar time a floor, and pagina
+// the timetables page of an import alone; the benchmark runs them in child
+// processes.
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 
 #include "bench/floors.h"
 #include "bench/measurement.h"
+#include "bench/page_timing.h"
 #include "bench/report.h"
 #include "bench/school_files.h"
 
@@ -157,6 +159,8 @@ int Subcommand(const std::vector<std::string>& args) {
     bench::GenerateSchool(*k, args[2]);
   } else if (args[0] == "suelo-exportar" && args.size() == 4 && Count(args[2])) {
     std::cout << bench::ToLine(bench::ExportFloor(args[1], *Count(args[2]), args[3])) << "\n";
+  } else if (args[0] == "pagina" && args.size() == 3) {
+    std::cout << bench::ToLine(bench::TimePage(args[1], args[2])) << "\n";
   } else if (args[0] == "suelo-importar" && args.size() == 5 && Count(args[3])) {
     std::cout << bench::ToLine(bench::ImportFloor(args[1], args[2], *Count(args[3]), args[4]))
               << "\n";

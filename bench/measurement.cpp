@@ -9,6 +9,7 @@
 
 #include "bench/child_process.h"
 #include "bench/floors.h"
+#include "bench/page_timing.h"
 #include "bench/school_files.h"
 #include "tables/table_set.h"
 
@@ -76,6 +77,21 @@ void Measure(const BenchSettings& settings, const std::vector<std::string>& tool
   figures.floor_cpu_seconds = Median(floor_cpu_times);
 }
 
+// The page of an import timed alone, `repeats` times in child processes.
+void MeasurePage(const BenchSettings& settings, const SchoolFiles& files, Figures& figures) {
+  std::vector<double> times, cpu_times;
+  for (int i = 0; i < settings.repeats; ++i) {
+    const PageTiming timing = PageTimingFromLine(
+        MustRun({settings.self.string(), "pagina", files.document.string(), files.tables.string()})
+            .output);
+    figures.page_bytes = timing.bytes;
+    times.push_back(timing.time.wall);
+    cpu_times.push_back(timing.time.cpu);
+  }
+  figures.page_seconds = Median(times);
+  figures.page_cpu_seconds = Median(cpu_times);
+}
+
 }  // namespace
 
 std::uint64_t Figures::MemoryLimit() const {
@@ -113,6 +129,8 @@ std::vector<Figures> MeasureScale(const BenchSettings& settings, std::size_t k, 
           {self, "suelo-importar", files.document.string(), files.soluc.string(),
            std::to_string(imported.output_bytes), files.tables},
           imported);
+  log << "k = " << k << ": página de horarios" << std::endl;
+  MeasurePage(settings, files, imported);
 
   exported.result_document_bytes = imported.result_document_bytes = imported.output_bytes;
   return {exported, imported};

@@ -33,9 +33,14 @@ struct Figures {
   double cpu_seconds = 0;    // median processor time (user and system) of the runs
   double floor_cpu_seconds = 0;
   std::size_t peak_bytes = 0;
+  // Import: the timetables page, timed alone (median), which every run above wrote too.
+  std::uint64_t page_bytes = 0;
+  double page_seconds = 0, page_cpu_seconds = 0;
 
   double Ratio() const { return seconds / floor_seconds; }
   double CpuRatio() const { return cpu_seconds / floor_cpu_seconds; }
+  // The page's processor time against the rest of the import's.
+  double PageCpuShare() const { return page_cpu_seconds / (cpu_seconds - page_cpu_seconds); }
   double RowsPerSecond() const { return static_cast<double>(rows) / seconds; }
   // 4 times the larger of the source and result documents, plus 64 MiB.
   std::uint64_t MemoryLimit() const;

@@ -58,6 +58,22 @@ void PrintProcessorTime(std::ostream& out, const std::vector<Figures>& figures) 
   out << "\n";
 }
 
+// Every import writes the timetables page; its processor time, timed alone,
+// against the rest of the import's.
+void PrintPage(std::ostream& out, const std::vector<Figures>& figures) {
+  out << "| página de horarios | k | tamaño (MiB) | tiempo (ms) | cpu (ms) | cpu del resto de "
+         "importar (ms) | razón de cpu | objetivo ≤ 0.3 |\n"
+      << "|---|--:|--:|--:|--:|--:|--:|---|\n";
+  for (const Figures& f : figures) {
+    if (f.operation != "importar") continue;
+    out << "| importar | " << f.k << " | " << Mib(static_cast<double>(f.page_bytes)) << " | "
+        << Ms(f.page_seconds) << " | " << Ms(f.page_cpu_seconds) << " | "
+        << Ms(f.cpu_seconds - f.page_cpu_seconds) << " | " << Format("%.2f", f.PageCpuShare())
+        << " | " << Verdict(f.PageCpuShare() <= kMaxPageShare) << " |\n";
+  }
+  out << "\n";
+}
+
 void PrintGrowth(std::ostream& out, const std::vector<Figures>& figures) {
   if (!Find(figures, "exportar", 10) || !Find(figures, "exportar", 100)) return;
   out << "| operación | tiempo k=10 (ms) | tiempo k=100 (ms) | crecimiento | crecimiento del "
@@ -132,6 +148,7 @@ void PrintReport(std::ostream& out, const Machine& machine, const std::vector<Fi
   PrintProcessorTime(out, figures);
   PrintFigures(out, figures);
   out << "\n";
+  PrintPage(out, figures);
   PrintGrowth(out, figures);
   PrintTargets(out, figures);
 }

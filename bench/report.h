@@ -14,6 +14,8 @@ namespace tvb::bench {
 // from k = 10 to k = 100.
 inline constexpr double kMaxRatio = 2.0;
 inline constexpr double kMaxGrowth = 12.0;
+// The timetables page's processor time against the rest of the import's.
+inline constexpr double kMaxPageShare = 0.3;
 
 struct Machine {
   unsigned cores = 0;

@@ -250,6 +250,7 @@ AtomicFile::AtomicFile(FileSystem& fs, Path target)
 }
 
 AtomicFile::~AtomicFile() {
+  if (committed_ && !settled_) PutBack(true, earlier_);
   if (committed_) return;
   file_.reset();
   RemoveQuietly(fs_, temporary_);
@@ -270,6 +271,26 @@ void AtomicFile::Commit() {
   } catch (const FileError& error) {
     FailSaving(target_, error);
   }
+  RemoveEarlier();
+}
+
+void AtomicFile::CommitUnsettled() {
+  settled_ = false;
+  try {
+    Replace();
+  } catch (const FileError& error) {
+    FailSaving(target_, error);
+  }
+}
+
+void AtomicFile::Settle() {
+  settled_ = true;
+  RemoveEarlier();
+}
+
+void AtomicFile::RemoveEarlier() {
+  if (earlier_) RemoveQuietly(fs_, *earlier_);
+  earlier_.reset();
 }
 
 void AtomicFile::Replace() {
@@ -290,6 +311,7 @@ void AtomicFile::Replace() {
     } while (*earlier == temporary_ || fs_.Exists(*earlier));
     if (!fs_.Link(target_, *earlier)) fs_.Rename(target_, *earlier);
   }
+  earlier_ = earlier;
   bool renamed = false;
   try {
     fs_.Rename(temporary_, target_);
@@ -298,11 +320,11 @@ void AtomicFile::Replace() {
   } catch (const Error&) {
     held_.reset();  // Windows puts nothing back over a file that is open
     PutBack(renamed, earlier);
+    earlier_.reset();
     throw;
   }
   committed_ = true;
   held_.reset();
-  if (earlier) RemoveQuietly(fs_, *earlier);
 }
 
 void AtomicFile::PutBack(bool renamed, const std::optional<Path>& earlier) {

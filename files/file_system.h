@@ -217,10 +217,16 @@ class AtomicFile {
 
   void Write(std::string_view bytes);
   void Commit();
+  // Commit() for a file that goes in place together with another: the earlier
+  // file keeps a second name until Settle(), and destroyed before that, this
+  // file puts the earlier one back (or removes itself where there was none).
+  void CommitUnsettled();
+  void Settle();
   const Path& temporary() const { return temporary_; }
 
  private:
   void Replace();
+  void RemoveEarlier();
   // After a failed commit: the earlier file back in place, its backup name gone.
   void PutBack(bool renamed, const std::optional<Path>& earlier);
 
@@ -229,7 +235,9 @@ class AtomicFile {
   Path temporary_;
   std::unique_ptr<OutputFile> file_;  // while written
   std::unique_ptr<HeldFile> held_;    // from the sync until it is in place
+  std::optional<Path> earlier_;       // the earlier file's second name, while it has one
   bool committed_ = false;
+  bool settled_ = true;
 };
 
 // Removes `path` where it exists, ignoring errors: for clean-up on paths where a

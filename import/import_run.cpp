@@ -90,38 +90,6 @@ void WriteTimetable(ImportTables& t, ResultDocument& result, ImportReport& repor
   report.checks = CheckTimetable(report.placed, t.diashorast, t.asigt);
 }
 
-// The timetables page put in place before the result, and put back as it was
-// when the result then cannot be: the run leaves both new or both as before.
-class PageInPlace {
- public:
-  PageInPlace(FileSystem& fs, Path path, const std::string& page)
-      : fs_(fs), path_(std::move(path)) {
-    if (fs_.Exists(path_)) earlier_ = fs_.ReadAll(path_);
-    WriteFileAtomically(fs_, path_, page);
-  }
-  PageInPlace(const PageInPlace&) = delete;
-  PageInPlace& operator=(const PageInPlace&) = delete;
-  ~PageInPlace() {
-    if (kept_) return;
-    try {
-      if (earlier_) {
-        WriteFileAtomically(fs_, path_, *earlier_);
-      } else {
-        RemoveQuietly(fs_, path_);
-      }
-    } catch (const Error&) {
-      // The run's own error is the one told; a page is rewritten by the next import.
-    }
-  }
-  void Keep() { kept_ = true; }
-
- private:
-  FileSystem& fs_;
-  Path path_;
-  std::optional<std::string> earlier_;
-  bool kept_ = false;
-};
-
 // A dry run repairs nothing, so it cannot read tables that an export killed half
 // way left mixed: it stops, as it cannot tell what the import would read.
 void RefusePendingReplacement(FileSystem& fs, const Path& tables) {
@@ -154,16 +122,20 @@ ImportReport Import(FileSystem& fs, const Path& document, const Path& tables, bo
   DryRunFileSystem nowhere(fs);
   ResultDocument result(write ? fs : nowhere, document, report.result);
   WriteTimetable(t, result, report);
-  std::string page;
-  if (write)
-    page = TimetablePage(PageDataFor(report.placed, t, report.checks, FileNameUtf8(document)));
-  t.Close();
-  if (write) {
-    report.page = PagePathFor(report.result);
-    PageInPlace page_in_place(fs, report.page, page);
-    result.Commit();
-    page_in_place.Keep();
+  if (!write) {
+    t.Close();
+    return report;
   }
+  // The timetables page goes in place before the result, and back as it was
+  // when the result then cannot: the run leaves both new or both as before.
+  report.page = PagePathFor(report.result);
+  AtomicFile page(fs, report.page);
+  WriteTimetablePage(PageDataFor(report.placed, t, report.checks, FileNameUtf8(document)),
+                     [&page](std::string_view bytes) { page.Write(bytes); });
+  t.Close();
+  page.CommitUnsettled();
+  result.Commit();
+  page.Settle();
   return report;
 }
 

@@ -1,6 +1,7 @@
 #include "import/page_from_tables.h"
 
 #include <charconv>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -35,15 +36,33 @@ class NameColumn {
   std::optional<std::size_t> field_;
 };
 
-std::vector<PageEntity> Entities(const Table& table, TableField code, TableField name) {
+// The rows of a table as entities of the page, in table order, and the number
+// each took by its code as the import reads it.
+void AddEntities(const Table& table, TableField code, TableField name, PageEntities& entities) {
   const NameColumn codes(table, code), names(table, name);
-  std::vector<PageEntity> entities;
-  for (std::size_t row = 0; row < table.RowCount(); ++row) {
-    PageEntity entity{codes.Utf8(row, false), names.Utf8(row)};
-    if (!entity.code.empty()) entities.push_back(std::move(entity));
-  }
-  return entities;
+  for (std::size_t row = 0; row < table.RowCount(); ++row)
+    entities.Add(codes.Utf8(row, false), names.Utf8(row));
 }
+
+// The page's number of each code of the placed timetable in one list, looked up
+// once per code: the slots share a few thousand codes.
+class NumbersOfCodes {
+ public:
+  NumbersOfCodes(const PlacedTimetable& placed, PageEntities& entities)
+      : placed_(placed), entities_(entities) {}
+  PageEntities::Number Of(PlacedTimetable::Code code) {
+    if (code >= numbers_.size()) numbers_.resize(code + 1, kNotLookedUp);
+    if (numbers_[code] == kNotLookedUp)
+      numbers_[code] = entities_.Add(AnsiToUtf8(placed_.Text(code)));
+    return numbers_[code];
+  }
+
+ private:
+  static constexpr std::uint64_t kNotLookedUp = UINT64_MAX;
+  const PlacedTimetable& placed_;
+  PageEntities& entities_;
+  std::vector<std::uint64_t> numbers_;  // by code
+};
 
 std::optional<long> WholeNumber(std::string_view text) {
   long value = 0;
@@ -58,6 +77,8 @@ std::optional<long> WholeNumber(std::string_view text) {
 struct Grid {
   std::unordered_map<std::string, std::size_t> day_of;  // by DIA as stored (ANSI)
   std::unordered_map<long, std::size_t> period_of;
+  static constexpr std::size_t kNotLookedUp = SIZE_MAX;
+  std::vector<std::size_t> day_by_code_;
 
   Grid(const Table& grid, TimetablePageData& page) {
     const auto dia = grid.FindField(tables::diashorast::DIA.name());
@@ -92,9 +113,14 @@ struct Grid {
     }
   }
 
-  std::size_t Day(std::string_view dia, std::size_t outside) const {
-    const auto at = day_of.find(std::string(dia));
-    return at == day_of.end() ? outside : at->second;
+  // The day of a code of the placed timetable, looked up once per code.
+  std::size_t Day(const PlacedTimetable& placed, PlacedTimetable::Code dia, std::size_t outside) {
+    if (dia >= day_by_code_.size()) day_by_code_.resize(dia + 1, kNotLookedUp);
+    if (day_by_code_[dia] == kNotLookedUp) {
+      const auto at = day_of.find(std::string(placed.Text(dia)));
+      day_by_code_[dia] = at == day_of.end() ? outside : at->second;
+    }
+    return day_by_code_[dia];
   }
   std::size_t Period(long hora, std::size_t outside) const {
     const auto at = period_of.find(hora);
@@ -116,25 +142,20 @@ TimetablePageData PageDataFor(const PlacedTimetable& placed, const ImportTables&
                               const TimetableChecks& checks, std::string title) {
   TimetablePageData page;
   page.title = std::move(title);
-  const Grid grid(tables.diashorast, page);
-  page.teachers = Entities(tables.proft, tables::proft::ABREV, tables::proft::NOMBRE);
+  Grid grid(tables.diashorast, page);
+  AddEntities(tables.proft, tables::proft::ABREV, tables::proft::NOMBRE, page.teachers);
   // Groups have no name of their own beside their code.
-  page.groups = Entities(tables.grupost, tables::grupost::ABREV, tables::grupost::ABREV);
-  page.rooms = Entities(tables.aulat, tables::aulat::ABREV, tables::aulat::NOMBRE);
-  page.subjects = Entities(tables.asignomt, tables::asignomt::COD, tables::asignomt::NOMBRE);
+  AddEntities(tables.grupost, tables::grupost::ABREV, tables::grupost::ABREV, page.groups);
+  AddEntities(tables.aulat, tables::aulat::ABREV, tables::aulat::NOMBRE, page.rooms);
+  AddEntities(tables.asignomt, tables::asignomt::COD, tables::asignomt::NOMBRE, page.subjects);
+  NumbersOfCodes teachers(placed, page.teachers), groups(placed, page.groups),
+      rooms(placed, page.rooms), subjects(placed, page.subjects);
   page.slots.reserve(placed.slots().size());
-  // Each code converted once: the slots share a few hundred of them.
-  std::vector<std::optional<std::string>> utf8_of;
-  const auto utf8 = [&](PlacedTimetable::Code code) -> const std::string& {
-    if (code >= utf8_of.size()) utf8_of.resize(code + 1);
-    if (!utf8_of[code]) utf8_of[code] = AnsiToUtf8(placed.Text(code));
-    return *utf8_of[code];
-  };
   for (const PlacedTimetable::Slot& slot : placed.slots()) {
-    page.slots.push_back({grid.Day(placed.Text(slot.day), page.days.size()),
+    page.slots.push_back({grid.Day(placed, slot.day, page.days.size()),
                           grid.Period(slot.period, page.periods.size()),
-                          utf8(placed.teachers()[slot.teacher]), utf8(slot.group), utf8(slot.room),
-                          utf8(slot.subject)});
+                          teachers.Of(placed.teachers()[slot.teacher]), groups.Of(slot.group),
+                          rooms.Of(slot.room), subjects.Of(slot.subject)});
   }
   AddFindings(checks.slots, page);
   AddFindings(checks.assignments, page);

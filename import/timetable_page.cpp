@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+
+#include "xml/output_buffer.h"
 
 namespace tvb {
 namespace {
@@ -49,7 +52,10 @@ constexpr std::array<KindWords, 3> kWords{{
     {"Aulas", "Aula", "aula", "No hay aulas."},
 }};
 
-const std::string& CodeOf(const PageSlot& slot, Kind kind) {
+using Id = PageEntities::Number;
+constexpr Id kNone = PageEntities::kNone;
+
+Id EntityOf(const PageSlot& slot, Kind kind) {
   switch (kind) {
     case kTeacher:
       return slot.teacher;
@@ -61,26 +67,28 @@ const std::string& CodeOf(const PageSlot& slot, Kind kind) {
   return slot.room;
 }
 
-// The timetables of one kind: every entity the tables list, then any code the
-// slots name that they do not, each with its slots in the solved timetable's order.
+// The timetables of one kind, each with its slots in the solved timetable's
+// order, and each entity's code as the cells of other timetables show it.
 struct Timetables {
-  std::vector<PageEntity> entities;
-  std::unordered_map<std::string, std::size_t> position;
-  std::vector<std::vector<std::size_t>> slots;
+  const PageEntities& entities;
+  std::vector<std::string> escaped_codes;
+  std::vector<Id> first;  // slots of entity e: slots[first[e] .. first[e + 1])
+  std::vector<Id> slots;
 
-  Timetables(const std::vector<PageEntity>& listed, const std::vector<PageSlot>& all, Kind kind)
-      : entities(listed), slots(listed.size()) {
-    for (std::size_t i = 0; i < entities.size(); ++i) position.emplace(entities[i].code, i);
-    for (std::size_t s = 0; s < all.size(); ++s) {
-      const std::string& code = CodeOf(all[s], kind);
-      if (code.empty()) continue;
-      auto at = position.find(code);
-      if (at == position.end()) {
-        at = position.emplace(code, entities.size()).first;
-        entities.push_back({code, ""});
-        slots.emplace_back();
-      }
-      slots[at->second].push_back(s);
+  Timetables(const PageEntities& list, const std::vector<PageSlot>& all, Kind kind)
+      : entities(list) {
+    escaped_codes.reserve(list.size());
+    for (const PageEntity& entity : list.all()) escaped_codes.push_back(HtmlText(entity.code));
+    // Grouped by entity, keeping their order: a counting sort.
+    first.assign(list.size() + 1, 0);
+    for (const PageSlot& slot : all) {
+      if (EntityOf(slot, kind) < list.size()) ++first[EntityOf(slot, kind) + 1];
+    }
+    for (std::size_t e = 1; e < first.size(); ++e) first[e] += first[e - 1];
+    slots.resize(first.back());
+    std::vector<Id> next(first.begin(), first.end() - 1);
+    for (Id s = 0; s < all.size(); ++s) {
+      if (EntityOf(all[s], kind) < list.size()) slots[next[EntityOf(all[s], kind)]++] = s;
     }
   }
 };
@@ -96,202 +104,261 @@ std::string Shown(const PageEntity& entity) {
 
 class PageWriter {
  public:
-  explicit PageWriter(const TimetablePageData& data)
+  PageWriter(const TimetablePageData& data, const PageOutput& output)
       : data_(data),
+        output_(output),
         kinds_{Timetables(data.teachers, data.slots, kTeacher),
                Timetables(data.groups, data.slots, kGroup),
                Timetables(data.rooms, data.slots, kRoom)} {
-    for (const PageEntity& subject : data.subjects)
-      subject_names_.emplace(subject.code, subject.name);
-    GridHeadings();
+    subjects_.reserve(data.subjects.size());
+    for (const PageEntity& subject : data.subjects.all())
+      subjects_.push_back(HtmlText(subject.name.empty() ? subject.code : subject.name));
+    ShownDays();
+    GridRows();
+    free_cells_ = FreeCells(shown_days_.size());
   }
 
-  std::string Write() {
-    out_ +=
-        "<!DOCTYPE html>\n<html lang=\"es\">\n<head>\n<meta charset=\"utf-8\">\n<title>Horarios";
-    if (!data_.title.empty()) out_ += " · " + HtmlText(data_.title);
-    out_ += "</title>\n<style>";
-    out_ += kStyle;
-    out_ += "</style>\n</head>\n<body>\n<header id=\"indice\">\n<h1>Horarios";
-    if (!data_.title.empty()) out_ += " · " + HtmlText(data_.title);
-    out_ += "</h1>\n";
+  void Write() {
+    Put("<!DOCTYPE html>\n<html lang=\"es\">\n<head>\n<meta charset=\"utf-8\">\n<title>Horarios");
+    if (!data_.title.empty()) Put(" · " + HtmlText(data_.title));
+    Put("</title>\n<style>");
+    Put(kStyle);
+    Put("</style>\n</head>\n<body>\n<header id=\"indice\">\n<h1>Horarios");
+    if (!data_.title.empty()) Put(" · " + HtmlText(data_.title));
+    Put("</h1>\n");
     Findings();
     Index();
-    out_ += "</header>\n";
+    Put("</header>\n");
     for (std::size_t kind = 0; kind < kinds_.size(); ++kind) {
-      for (std::size_t i = 0; i < kinds_[kind].entities.size(); ++i) {
+      for (Id i = 0; i < kinds_[kind].entities.size(); ++i) {
         Timetable(static_cast<Kind>(kind), i);
       }
     }
-    out_ += "</body>\n</html>\n";
-    return std::move(out_);
+    Put("</body>\n</html>\n");
+    output_(out_.view());
+    out_.clear();
   }
 
  private:
+  using Placed = std::vector<std::uint64_t>::const_iterator;
+  static constexpr std::size_t kFlushAt = std::size_t{1} << 18;
+
+  void Put(std::string_view text) {
+    out_.Append(text);
+    if (out_.size() >= kFlushAt) {
+      output_(out_.view());
+      out_.clear();
+    }
+  }
+
+  // The days drawn: those of the grid on which some class is placed. The grid
+  // names every day of the week and a school teaches on five or six, so empty
+  // days would only narrow every timetable. With no class at all, every day.
+  void ShownDays() {
+    std::vector<bool> used(data_.days.size(), data_.slots.empty());
+    for (const PageSlot& slot : data_.slots) {
+      if (slot.day < used.size() && slot.period < data_.periods.size()) used[slot.day] = true;
+    }
+    column_.assign(data_.days.size(), kNone);
+    for (std::size_t day = 0; day < used.size(); ++day) {
+      if (!used[day]) continue;
+      column_[day] = static_cast<Id>(shown_days_.size());
+      shown_days_.push_back(day);
+    }
+  }
+
   void Findings() {
-    out_ += "<section class=\"avisos\">\n<h2>Comprobación del horario</h2>\n";
+    Put("<section class=\"avisos\">\n<h2>Comprobación del horario</h2>\n");
     if (data_.findings.empty()) {
-      out_ += "<p>La comprobación no ha encontrado nada que revisar.</p>\n";
+      Put("<p>La comprobación no ha encontrado nada que revisar.</p>\n");
     } else {
-      out_ += "<ul>\n";
+      Put("<ul>\n");
       for (const PageFinding& finding : data_.findings) {
-        out_ += "<li>" + HtmlText(finding.text);
+        Put("<li>" + HtmlText(finding.text));
         for (std::size_t i = 0; i < finding.codes.size(); ++i) {
-          out_ += i == 0 ? " —" : ",";
+          Put(i == 0 ? " —" : ",");
           Links(finding.codes[i]);
         }
-        out_ += "</li>\n";
+        Put("</li>\n");
       }
-      out_ += "</ul>\n";
+      Put("</ul>\n");
     }
     if (data_.compared) {
-      out_ +=
-          "<p>Las clases con un borde naranja y «✱ cambiada» son nuevas o han cambiado de "
-          "día, hora o aula desde la importación anterior.</p>\n";
+      Put("<p>Las clases con un borde naranja y «✱ cambiada» son nuevas o han cambiado de "
+          "día, hora o aula desde la importación anterior.</p>\n");
     }
-    out_ += "</section>\n";
+    Put("</section>\n");
   }
 
   void Links(const std::string& code) {
     bool linked = false;
     for (std::size_t kind = 0; kind < kinds_.size(); ++kind) {
-      const auto at = kinds_[kind].position.find(code);
-      if (at == kinds_[kind].position.end()) continue;
-      out_ += " <a href=\"#" + Anchor(static_cast<Kind>(kind), at->second) + "\">" +
-              std::string(kWords[kind].singular) + " " + HtmlText(code) + "</a>";
+      const std::optional<Id> at = kinds_[kind].entities.Find(code);
+      if (!at) continue;
+      Put(" <a href=\"#" + Anchor(static_cast<Kind>(kind), *at) + "\">" +
+          std::string(kWords[kind].singular) + " " + HtmlText(code) + "</a>");
       linked = true;
     }
-    if (!linked) out_ += " " + HtmlText(code);
+    if (!linked) Put(" " + HtmlText(code));
   }
 
   void Index() {
-    out_ += "<nav>\n";
+    Put("<nav>\n");
     for (std::size_t kind = 0; kind < kinds_.size(); ++kind) {
       const Timetables& table = kinds_[kind];
-      out_ += "<h2>" + std::string(kWords[kind].plural) + "</h2>\n";
+      Put("<h2>" + std::string(kWords[kind].plural) + "</h2>\n");
       if (table.entities.empty()) {
-        out_ += "<p>" + std::string(kWords[kind].empty) + "</p>\n";
+        Put("<p>" + std::string(kWords[kind].empty) + "</p>\n");
         continue;
       }
-      out_ += "<ul>\n";
-      for (std::size_t i = 0; i < table.entities.size(); ++i) {
-        out_ += "<li><a href=\"#" + Anchor(static_cast<Kind>(kind), i) + "\">" +
-                Shown(table.entities[i]) + "</a></li>\n";
+      Put("<ul>\n");
+      for (Id i = 0; i < table.entities.size(); ++i) {
+        Put("<li><a href=\"#" + Anchor(static_cast<Kind>(kind), i) + "\">" +
+            Shown(table.entities[i]) + "</a></li>\n");
       }
-      out_ += "</ul>\n";
+      Put("</ul>\n");
     }
-    out_ += "</nav>\n";
+    Put("</nav>\n");
   }
 
-  // The parts every timetable repeats, made once: the days' heading and each
-  // period's row heading.
-  void GridHeadings() {
+  // A slot's cell of the grid drawn, period by day, or kNone outside it.
+  Id CellOf(const PageSlot& slot) const {
+    if (slot.day >= column_.size() || slot.period >= data_.periods.size()) return kNone;
+    return static_cast<Id>(slot.period * shown_days_.size() + column_[slot.day]);
+  }
+
+  // The parts every timetable repeats, made once: the days' heading, each
+  // period's row heading, and each period's row when it is free all week.
+  void GridRows() {
     head_ = "<table class=\"rejilla\">\n<thead><tr><th>Hora</th>";
-    for (const std::string& day : data_.days) head_ += "<th>" + HtmlText(day) + "</th>";
+    for (const std::size_t day : shown_days_) head_ += "<th>" + HtmlText(data_.days[day]) + "</th>";
     head_ += "</tr></thead>\n<tbody>\n";
     for (const PagePeriod& period : data_.periods) {
       std::string row = "<tr><th>" + HtmlText(period.name);
       if (!period.from.empty() || !period.to.empty()) {
         row += "<br><small>" + HtmlText(period.from) + "–" + HtmlText(period.to) + "</small>";
       }
-      row_heads_.push_back(row + "</th>");
+      row += "</th>";
+      row_heads_.push_back(row);
+      free_rows_.push_back(row + FreeCells(shown_days_.size()) + "</tr>\n");
     }
   }
 
-  void Timetable(Kind kind, std::size_t index) {
+  static std::string FreeCells(std::size_t count) {
+    std::string cells;
+    for (std::size_t i = 0; i < count; ++i) cells += kFreeCell;
+    return cells;
+  }
+
+  static constexpr std::string_view kFreeCell = "<td></td>";  // drawn as free by the style
+
+  void Timetable(Kind kind, Id index) {
     const Timetables& table = kinds_[kind];
-    const std::size_t days = data_.days.size();
+    const std::size_t days = shown_days_.size();
     // The timetable's slots by cell (period by day), each cell's in their order.
     placed_.clear();
-    for (const std::size_t s : table.slots[index]) {
-      const PageSlot& slot = data_.slots[s];
-      if (slot.day < days && slot.period < data_.periods.size()) {
-        placed_.push_back({slot.period * days + slot.day, s});
-      }
+    for (Id at = table.first[index]; at < table.first[index + 1]; ++at) {
+      const Id s = table.slots[at];
+      const Id cell = CellOf(data_.slots[s]);
+      if (cell != kNone) placed_.push_back(std::uint64_t{cell} << 32 | s);
     }
-    std::stable_sort(placed_.begin(), placed_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    out_ += "<section class=\"horario\" id=\"" + Anchor(kind, index) + "\">\n<h2>" +
-            std::string(kWords[kind].singular) + ": " + Shown(table.entities[index]) + "</h2>\n";
-    out_ += head_;
+    std::sort(placed_.begin(), placed_.end());
+    Put("<section class=\"horario\" id=\"" + Anchor(kind, index) + "\">\n<h2>" +
+        std::string(kWords[kind].singular) + ": " + Shown(table.entities[index]) + "</h2>\n");
+    Put(head_);
     auto next = placed_.begin();
     for (std::size_t p = 0; p < data_.periods.size(); ++p) {
-      out_ += row_heads_[p];
-      for (std::size_t cell = p * days; cell < (p + 1) * days; ++cell) {
-        cell_.clear();
-        for (; next != placed_.end() && next->first == cell; ++next) cell_.push_back(next->second);
-        Cell(kind, cell_);
+      const std::uint64_t row_end = std::uint64_t{(p + 1) * days} << 32;
+      if (next == placed_.end() || *next >= row_end) {
+        Put(free_rows_[p]);
+        continue;
       }
-      out_ += "</tr>\n";
+      Put(row_heads_[p]);
+      std::size_t free_from = p * days;  // the first cell not yet written
+      while (next != placed_.end() && *next < row_end) {
+        const std::size_t cell = *next >> 32;
+        Put(std::string_view(free_cells_).substr(0, (cell - free_from) * kFreeCell.size()));
+        const auto begin = next;
+        while (next != placed_.end() && (*next >> 32) == cell) ++next;
+        Cell(kind, begin, next);
+        free_from = cell + 1;
+      }
+      Put(std::string_view(free_cells_).substr(0, ((p + 1) * days - free_from) * kFreeCell.size()));
+      Put("</tr>\n");
     }
-    out_ +=
-        "</tbody>\n</table>\n<p class=\"volver\"><a href=\"#indice\">Volver al índice</a></p>\n"
-        "</section>\n";
+    Put("</tbody>\n</table>\n<p class=\"volver\"><a href=\"#indice\">Volver al índice</a></p>\n"
+        "</section>\n");
   }
+
+  static Id SlotAt(std::uint64_t placed) { return static_cast<Id>(placed & UINT32_MAX); }
 
   // Two slots in one cell are a clash, unless they are one class given to
   // several groups or in several rooms: the same subject with the same teacher.
-  bool IsClash(const std::vector<std::size_t>& cell) const {
-    for (const std::size_t s : cell) {
-      const PageSlot& first = data_.slots[cell.front()];
-      const PageSlot& slot = data_.slots[s];
+  bool IsClash(Placed begin, Placed end) const {
+    const PageSlot& first = data_.slots[SlotAt(*begin)];
+    for (auto at = begin; at != end; ++at) {
+      const PageSlot& slot = data_.slots[SlotAt(*at)];
       if (slot.subject != first.subject || slot.teacher != first.teacher) return true;
     }
     return false;
   }
 
-  void Cell(Kind kind, const std::vector<std::size_t>& cell) {
-    if (cell.empty()) {
-      out_ += "<td></td>";  // drawn as free by the style
-      return;
-    }
-    const bool clash = IsClash(cell);
-    out_ += clash ? "<td class=\"choque\"><span class=\"marca\">Choque</span>" : "<td>";
-    for (const std::size_t s : cell) Class(kind, data_.slots[s]);
-    out_ += "</td>";
+  void Cell(Kind kind, Placed begin, Placed end) {
+    Put(IsClash(begin, end) ? "<td class=\"choque\"><span class=\"marca\">Choque</span>" : "<td>");
+    for (auto at = begin; at != end; ++at) Class(kind, SlotAt(*at));
+    Put("</td>");
   }
 
-  // A text as the page shows it, escaped once for all the cells that show it.
-  const std::string& Escaped(const std::string& text) {
-    auto at = escaped_.find(text);
-    if (at == escaped_.end()) at = escaped_.emplace(text, HtmlText(text)).first;
-    return at->second;
-  }
-
-  void Class(Kind kind, const PageSlot& slot) {
+  void Class(Kind kind, Id s) {
+    const PageSlot& slot = data_.slots[s];
     const bool changed = slot.changed && data_.compared;
-    out_ += changed ? "<div class=\"clase cambiada\"><b>" : "<div class=\"clase\"><b>";
-    const auto name = subject_names_.find(slot.subject);
-    out_ += Escaped(name != subject_names_.end() && !name->second.empty() ? name->second
-                                                                          : slot.subject);
-    out_ += "</b>";
+    Put(changed ? "<div class=\"clase cambiada\"><b>" : "<div class=\"clase\"><b>");
+    if (slot.subject < subjects_.size()) Put(subjects_[slot.subject]);
+    Put("</b>");
     bool first = true;
-    const auto add = [&](std::string_view label, const std::string& code) {
-      if (code.empty()) return;
-      if (!first) out_ += " · ";
+    const auto add = [&](std::string_view label, Kind of) {
+      const Id entity = EntityOf(slot, of);
+      if (entity >= kinds_[of].escaped_codes.size()) return;
+      if (!first) Put(" · ");
       first = false;
-      out_ += label;
-      out_ += Escaped(code);
+      Put(label);
+      Put(kinds_[of].escaped_codes[entity]);
     };
-    if (kind != kGroup) add("", slot.group);
-    if (kind != kRoom) add("aula ", slot.room);
-    if (kind != kTeacher) add("prof. ", slot.teacher);
-    if (changed) out_ += "<span class=\"marca\">✱ cambiada</span>";
-    out_ += "</div>";
+    if (kind != kGroup) add("", kGroup);
+    if (kind != kRoom) add("aula ", kRoom);
+    if (kind != kTeacher) add("prof. ", kTeacher);
+    if (changed) Put("<span class=\"marca\">✱ cambiada</span>");
+    Put("</div>");
   }
 
   const TimetablePageData& data_;
+  const PageOutput& output_;
   std::array<Timetables, 3> kinds_;
-  std::unordered_map<std::string, std::string> subject_names_;
-  std::unordered_map<std::string, std::string> escaped_;     // texts of cells, escaped
-  std::string head_;                                         // the days' heading
-  std::vector<std::string> row_heads_;                       // each period's row heading
-  std::vector<std::pair<std::size_t, std::size_t>> placed_;  // one timetable's (cell, slot)
-  std::vector<std::size_t> cell_;                            // one cell's slots
-  std::string out_;
+  std::vector<std::string> subjects_;  // each subject as cells show it: its name, else its code
+  std::vector<std::size_t> shown_days_;  // the days drawn, as indexes into the page's days
+  std::vector<Id> column_;               // by day of the page: its column, or kNone
+  std::string free_cells_;               // a whole row of free cells, cut to the run needed
+  std::string head_;                   // the days' heading
+  std::vector<std::string> row_heads_;  // each period's row heading
+  std::vector<std::string> free_rows_;  // each period's row with no class on any day
+  std::vector<std::uint64_t> placed_;   // one timetable's slots: cell << 32 | slot
+  xml::OutputBuffer out_;
 };
 
 }  // namespace
+
+PageEntities::Number PageEntities::Add(std::string code, std::string name) {
+  if (code.empty()) return kNone;
+  const auto [at, added] = numbers_.emplace(code, static_cast<Number>(all_.size()));
+  if (added) all_.push_back({std::move(code), std::move(name)});
+  return at->second;
+}
+
+std::optional<PageEntities::Number> PageEntities::Find(std::string_view code) const {
+  const auto at = numbers_.find(std::string(code));
+  if (at == numbers_.end()) return std::nullopt;
+  return at->second;
+}
 
 std::string HtmlText(std::string_view text) {
   std::string out;
@@ -331,6 +398,8 @@ std::string DayName(long number) {
   return "Día " + std::to_string(number);
 }
 
-std::string TimetablePage(const TimetablePageData& data) { return PageWriter(data).Write(); }
+void WriteTimetablePage(const TimetablePageData& data, const PageOutput& output) {
+  PageWriter(data, output).Write();
+}
 
 }  // namespace tvb

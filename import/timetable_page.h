@@ -9,8 +9,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tvb {
@@ -22,16 +26,38 @@ struct PageEntity {
   std::string name;  // empty where the tables give none
 };
 
+// The teachers, groups, rooms or subjects of a page, in order, each code once;
+// slots name them by their number in the list.
+class PageEntities {
+ public:
+  using Number = std::uint32_t;
+  static constexpr Number kNone = UINT32_MAX;  // a slot that names none
+
+  // The number of `code`, added with `name` where the list lacks it; kNone for
+  // an empty code. A code listed twice keeps its first name.
+  Number Add(std::string code, std::string name = "");
+  std::optional<Number> Find(std::string_view code) const;
+  const std::vector<PageEntity>& all() const { return all_; }
+  const PageEntity& operator[](Number number) const { return all_[number]; }
+  std::size_t size() const { return all_.size(); }
+  bool empty() const { return all_.empty(); }
+
+ private:
+  std::vector<PageEntity> all_;
+  std::unordered_map<std::string, Number> numbers_;
+};
+
 // One period of the grid: its own name (TEXTOHOR) and times where the grid has them.
 struct PagePeriod {
   std::string name, from, to;
 };
 
 // One placed class: where it is (indexes into the page's days and periods) and
-// the codes of who, what and where.
+// who, what and where, by their numbers in the page's lists.
 struct PageSlot {
   std::size_t day = 0, period = 0;
-  std::string teacher, group, room, subject;
+  PageEntities::Number teacher = PageEntities::kNone, group = PageEntities::kNone,
+                       room = PageEntities::kNone, subject = PageEntities::kNone;
   bool changed = false;  // added or moved since the last import
 };
 
@@ -47,17 +73,21 @@ struct TimetablePageData {
   std::string title;                 // e.g. the chosen document's name
   std::vector<std::string> days;     // the days across, by name, in order
   std::vector<PagePeriod> periods;   // the periods down, in order
-  std::vector<PageEntity> teachers;  // every timetable, in the tables' order
-  std::vector<PageEntity> groups;
-  std::vector<PageEntity> rooms;
-  std::vector<PageEntity> subjects;  // names of subjects, by code
+  PageEntities teachers;  // every timetable, in the tables' order, then codes only slots name
+  PageEntities groups;
+  PageEntities rooms;
+  PageEntities subjects;  // names of subjects, by code
   std::vector<PageSlot> slots;       // slots outside the days and periods are not drawn
   std::vector<PageFinding> findings;
   bool compared = false;  // whether `changed` marks anything (an earlier result existed)
 };
 
-// The whole page.
-std::string TimetablePage(const TimetablePageData& data);
+// Where the page goes, piece by piece, in the order written.
+using PageOutput = std::function<void(std::string_view)>;
+
+// Writes the whole page to `output` in pieces of some hundred kilobytes: a
+// large school's page is never held whole.
+void WriteTimetablePage(const TimetablePageData& data, const PageOutput& output);
 
 // `text` with the characters that HTML gives a meaning escaped, and control
 // characters, which a page cannot hold, shown as U+FFFD.

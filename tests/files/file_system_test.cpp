@@ -259,6 +259,28 @@ TEST(FileSystemTest, AnAtomicFileReplacesWholeOrNotAtAll) {
   EXPECT_EQ(testing::TakeSnapshot(dir.path()), (testing::Snapshot{{"resultado.xml", "segundo"}}));
 }
 
+// A file that goes in place together with another: until settled, letting it go
+// puts the earlier file back, or removes the new one where there was none.
+TEST(FileSystemTest, AnUnsettledAtomicFileGoesBackAsItWasUnlessSettled) {
+  TempDir dir;
+  FileSystem& fs = RealFileSystem();
+  const Path page = dir / "horarios.html";
+  const auto commit = [&](std::string_view bytes, bool settle) {
+    AtomicFile file(fs, page);
+    file.Write(bytes);
+    file.CommitUnsettled();
+    EXPECT_EQ(testing::ReadFile(page), bytes);  // in place already
+    if (settle) file.Settle();
+  };
+  commit("primera", false);
+  EXPECT_EQ(testing::TakeSnapshot(dir.path()), testing::Snapshot{});
+  commit("primera", true);
+  commit("segunda", false);
+  EXPECT_EQ(testing::TakeSnapshot(dir.path()), (testing::Snapshot{{"horarios.html", "primera"}}));
+  commit("segunda", true);
+  EXPECT_EQ(testing::TakeSnapshot(dir.path()), (testing::Snapshot{{"horarios.html", "segunda"}}));
+}
+
 // Every failure of an atomic replacement is told as the saving of the file the
 // user knows, with the cause, and leaves the earlier file and nothing else.
 TEST(FileSystemTest, AnAtomicFileThatFailsNamesTheFileNotItsTemporary) {

@@ -91,6 +91,8 @@ kinds = {
 teacher_order = {code: i for i, code in reversed(list(enumerate(kinds["profesor"][1])))}
 placed = sorted((r for r in rows("SOLUC") if text(r["PROF"]) in teacher_order and int(r["DIA"] or 0) != 0),
                 key=lambda r: teacher_order[text(r["PROF"])])
+# Days on which no class is placed are not drawn.
+days = [d for d in days if any(str(s["DIA"]) == d and s["HORA"] in periods for s in placed)] or days
 for _, codes, field in kinds.values():
     for slot in placed:
         if text(slot[field]) and text(slot[field]) not in codes:

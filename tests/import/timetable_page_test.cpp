@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "import/import_run.h"
@@ -29,6 +31,27 @@ std::string_view SectionOf(std::string_view page, std::string_view id) {
   return page.substr(start, end - start);
 }
 
+// The whole page, gathered from its pieces.
+std::string TimetablePage(const TimetablePageData& data) {
+  std::string page;
+  WriteTimetablePage(data, [&page](std::string_view piece) { page += piece; });
+  return page;
+}
+
+// A list of the page from (code, name) pairs.
+PageEntities Listed(std::initializer_list<std::pair<std::string, std::string>> entities) {
+  PageEntities list;
+  for (const auto& [code, name] : entities) list.Add(code, name);
+  return list;
+}
+
+// A slot named by its codes, each added to its list where the list lacks it.
+void Place(TimetablePageData& data, std::size_t day, std::size_t period, const std::string& teacher,
+           const std::string& group, const std::string& room, const std::string& subject) {
+  data.slots.push_back({day, period, data.teachers.Add(teacher), data.groups.Add(group),
+                        data.rooms.Add(room), data.subjects.Add(subject)});
+}
+
 // Two days, two periods; teacher P1 teaches MAT to 1A on Monday's first period
 // and LEN to 1B on Tuesday's second, in rooms A1 and A2.
 TimetablePageData SmallSchool() {
@@ -36,11 +59,12 @@ TimetablePageData SmallSchool() {
   data.title = "colegio.xml";
   data.days = {"Lunes", "Martes"};
   data.periods = {{"1ª", "08:30", "09:25"}, {"2ª", "09:25", "10:20"}};
-  data.teachers = {{"P1", "Ana Pérez"}, {"P2", "Luis Gil"}};
-  data.groups = {{"1A", "1º A"}, {"1B", ""}};
-  data.rooms = {{"A1", "Aula 1"}, {"A2", ""}};
-  data.subjects = {{"MAT", "Matemáticas"}};
-  data.slots = {{0, 0, "P1", "1A", "A1", "MAT"}, {1, 1, "P1", "1B", "A2", "LEN"}};
+  data.teachers = Listed({{"P1", "Ana Pérez"}, {"P2", "Luis Gil"}});
+  data.groups = Listed({{"1A", "1º A"}, {"1B", ""}});
+  data.rooms = Listed({{"A1", "Aula 1"}, {"A2", ""}});
+  data.subjects = Listed({{"MAT", "Matemáticas"}});
+  Place(data, 0, 0, "P1", "1A", "A1", "MAT");
+  Place(data, 1, 1, "P1", "1B", "A2", "LEN");
   return data;
 }
 
@@ -103,8 +127,8 @@ TEST(TimetablePageTest, TwoClassesInOneCellAreBothShownAndMarkedAsAClash) {
   // P1 also in A2 with 1B at Monday's first period: a clash for P1 and for 1B's
   // room; LEN given by P2 to 1A in A1 at Tuesday's second... and a combined
   // class: MAT by P1 to 1B in A1 at Monday's first, like 1A.
-  data.slots.push_back({0, 0, "P1", "1B", "A1", "MAT"});  // combined with the first
-  data.slots.push_back({1, 1, "P2", "1A", "A2", "FIS"});  // A2 holds LEN by P1 too
+  Place(data, 0, 0, "P1", "1B", "A1", "MAT");  // combined with the first
+  Place(data, 1, 1, "P2", "1A", "A2", "FIS");  // A2 holds LEN by P1 too
   const std::string page = TimetablePage(data);
 
   const std::vector<std::string> teacher = CellsOf(SectionOf(page, "profesor-1"));
@@ -123,9 +147,9 @@ TEST(TimetablePageTest, HostileCodesAndNamesPrintAsThemselves) {
   data.title = "<script>alert(1)</script>.xml";
   data.days = {"Lunes"};
   data.periods = {{"<i>1</i>", "8&9", ""}};
-  data.teachers = {{"<b>", "\"Ana\" & 'Luis' </section>"}};
-  data.subjects = {{"&amp", "<!-- x -->"}};
-  data.slots = {{0, 0, "<b>", "G\x01", "</td>", "&amp"}};
+  data.teachers = Listed({{"<b>", "\"Ana\" & 'Luis' </section>"}});
+  data.subjects = Listed({{"&amp", "<!-- x -->"}});
+  Place(data, 0, 0, "<b>", "G\x01", "</td>", "&amp");
   data.findings = {{"Choque de <b> & otro", {"<b>"}}};
   const std::string page = TimetablePage(data);
 
@@ -158,8 +182,8 @@ TEST(TimetablePageTest, ChangesAreMarkedOnlyWhenThereWasAnEarlierResult) {
 
 TEST(TimetablePageTest, CodesTheTablesDoNotListStillGetATimetable) {
   TimetablePageData data = SmallSchool();
-  data.slots.push_back({0, 1, "P9", "", "", "MAT"});    // a teacher PROFT lacks
-  data.slots.push_back({5, 0, "P2", "1A", "A1", "X"});  // a day outside the grid: not drawn
+  Place(data, 0, 1, "P9", "", "", "MAT");    // a teacher PROFT lacks
+  Place(data, 5, 0, "P2", "1A", "A1", "X");  // a day outside the grid: not drawn
   const std::string page = TimetablePage(data);
   EXPECT_NE(SectionOf(page, "profesor-3").find("Profesor: P9"), std::string_view::npos);
   EXPECT_EQ(CellsOf(SectionOf(page, "profesor-2")), (std::vector<std::string>{"", "", "", ""}));
