@@ -133,23 +133,35 @@ class PageWriter {
     if (data_.findings.empty()) {
       out_ += "<p>La comprobación no ha encontrado nada que revisar.</p>\n";
     } else {
-      out_ += "<ul>\n";
-      for (const PageFinding& finding : data_.findings) {
-        out_ += "<li>" + HtmlText(finding.text);
-        for (std::size_t i = 0; i < finding.codes.size(); ++i) {
-          out_ += i == 0 ? " —" : ",";
-          Links(finding.codes[i]);
-        }
-        out_ += "</li>\n";
-      }
-      out_ += "</ul>\n";
+      List(data_.findings);
     }
     if (data_.compared) {
-      out_ +=
-          "<p>Las clases con un borde naranja y «✱ cambiada» son nuevas o han cambiado de "
-          "día, hora o aula desde la importación anterior.</p>\n";
+      out_ += "<h2>Cambios desde la importación anterior</h2>\n";
+      if (data_.changes.empty()) {
+        out_ += "<p>No ha cambiado ninguna clase.</p>\n";
+      } else {
+        List(data_.changes);
+        out_ +=
+            "<p>Las clases con un borde naranja y «✱ cambiada» son nuevas o han cambiado de "
+            "día, hora o aula desde la importación anterior; las quitadas ya no están en los "
+            "horarios.</p>\n";
+      }
     }
     out_ += "</section>\n";
+  }
+
+  // Findings as a list, each with links to the timetables of its codes.
+  void List(const std::vector<PageFinding>& findings) {
+    out_ += "<ul>\n";
+    for (const PageFinding& finding : findings) {
+      out_ += "<li>" + HtmlText(finding.text);
+      for (std::size_t i = 0; i < finding.codes.size(); ++i) {
+        out_ += i == 0 ? " —" : ",";
+        Links(finding.codes[i]);
+      }
+      out_ += "</li>\n";
+    }
+    out_ += "</ul>\n";
   }
 
   void Links(const std::string& code) {
