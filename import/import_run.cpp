@@ -185,7 +185,7 @@ ImportReport Import(FileSystem& fs, const Path& document, const Path& tables, bo
   report.result = ResultPathFor(document);
   report.written = write;
   // Read before the chosen document, so that the two are never in memory at once.
-  const std::optional<ResultSlots> earlier = ReadEarlier(fs, report.result, report.changes);
+  std::optional<ResultSlots> earlier = ReadEarlier(fs, report.result, report.changes);
   // The chosen document is read whole, then copied up to where the new SALIDAS
   // goes; the rest of it follows at Commit().
   DryRunFileSystem nowhere(fs);
@@ -196,6 +196,9 @@ ImportReport Import(FileSystem& fs, const Path& document, const Path& tables, bo
   if (earlier) {
     report.changes = CompareResults(*earlier, *written, TeacherNames(report));
     report.changes.earlier_path = report.result;
+    // Compared: the page needs only the marks.
+    earlier.reset();
+    written.reset();
   }
   std::string page;
   if (write) {
