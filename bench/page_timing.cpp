@@ -17,7 +17,7 @@ PageTiming TimePage(const Path& document, const Path& tables) {
   PageTiming timing;
   timing.time = Measured([&] {
     AtomicFile page(fs, scratch);
-    WriteTimetablePage(PageDataFor(report.placed, opened, report.checks, "colegio.xml"),
+    WriteTimetablePage(PageDataFor(report.placed, opened, report.checks, report.changes, "colegio.xml"),
                        [&](std::string_view bytes) {
                          timing.bytes += bytes.size();
                          page.Write(bytes);

@@ -341,6 +341,12 @@ void AtomicFile::PutBack(bool renamed, const std::optional<Path>& earlier) {
   }
 }
 
+void FileSystem::ReadPieces(const Path& path, std::size_t piece, const PieceReader& take) {
+  const std::string bytes = ReadAll(path);
+  for (std::size_t at = 0; at < bytes.size(); at += piece)
+    take(std::string_view(bytes).substr(at, piece));
+}
+
 void WriteFileAtomically(FileSystem& fs, const Path& target, std::string_view bytes) {
   AtomicFile file(fs, target);
   file.Write(bytes);

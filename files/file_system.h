@@ -24,6 +24,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -133,6 +134,9 @@ class OutputFile {
   virtual std::unique_ptr<HeldFile> Finish() = 0;
 };
 
+// Takes the pieces of a file read piece by piece (FileSystem::ReadPieces).
+using PieceReader = std::function<void(std::string_view piece)>;
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -143,6 +147,10 @@ class FileSystem {
   // The whole file, as many bytes as it had when opened. Opening never waits:
   // anything but a regular file is a NotARegularFileError.
   virtual std::string ReadAll(const Path& path) = 0;
+  // The same bytes handed to `take` in order, in pieces of at most `piece` bytes,
+  // for a file read once that need not be held whole. The system's file systems
+  // read piece by piece; any other reads the file whole and hands it on in pieces.
+  virtual void ReadPieces(const Path& path, std::size_t piece, const PieceReader& take);
   // Throws FileBusyError when another process holds the file, and
   // NotARegularFileError, never waiting, for anything but a regular file.
   virtual std::unique_ptr<HeldFile> Hold(const Path& path) = 0;

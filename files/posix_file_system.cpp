@@ -75,6 +75,19 @@ std::string ReadDescriptor(int fd, const Path& path) {
   return out;
 }
 
+// Reads the file from its start in pieces, each handed on before the next is read.
+void ReadDescriptorInPieces(int fd, const Path& path, std::size_t piece, const PieceReader& take) {
+  std::string buffer(piece, '\0');
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd, buffer.data(), piece, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Fail("leer", path);
+    if (n == 0) return;
+    take(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+    at += n;
+  }
+}
+
 class PosixHeldFile : public HeldFile {
  public:
   PosixHeldFile(int fd, Path path) : fd_(fd), path_(std::move(path)) {}
@@ -160,6 +173,10 @@ class PosixFileSystem : public FileSystem {
   std::string ReadAll(const Path& path) override {
     const Descriptor fd = OpenRegular(path);
     return ReadDescriptor(fd.get(), path);
+  }
+  void ReadPieces(const Path& path, std::size_t piece, const PieceReader& take) override {
+    const Descriptor fd = OpenRegular(path);
+    ReadDescriptorInPieces(fd.get(), path, piece, take);
   }
   std::unique_ptr<HeldFile> Hold(const Path& path) override {
     Descriptor fd = OpenRegular(path);

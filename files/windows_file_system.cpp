@@ -300,6 +300,21 @@ std::string ReadHandle(HANDLE handle, const Path& path) {
   return out;
 }
 
+// Reads the file from its start in pieces, each handed on before the next is read.
+void ReadHandleInPieces(HANDLE handle, const Path& path, std::size_t piece,
+                        const PieceReader& take) {
+  if (!SetFilePointerEx(handle, {}, nullptr, FILE_BEGIN)) Fail("leer", path, GetLastError());
+  std::string buffer(std::min(piece, kLargestTransfer), '\0');
+  for (;;) {
+    DWORD n = 0;
+    if (!ReadFile(handle, buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr)) {
+      Fail("leer", path, GetLastError());
+    }
+    if (n == 0) return;
+    take(std::string_view(buffer.data(), n));
+  }
+}
+
 class WindowsHeldFile : public HeldFile {
  public:
   WindowsHeldFile(HoldingHandle file, Path path) : file_(std::move(file)), path_(std::move(path)) {}
@@ -383,6 +398,12 @@ class WindowsFileSystem : public FileSystem {
     if (!file.valid()) FailOpening(path, GetLastError());
     RequireRegular(file.get(), path);
     return ReadHandle(file.get(), path);
+  }
+  void ReadPieces(const Path& path, std::size_t piece, const PieceReader& take) override {
+    Handle file(OpenFile(path, GENERIC_READ, kShareAll, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN));
+    if (!file.valid()) FailOpening(path, GetLastError());
+    RequireRegular(file.get(), path);
+    ReadHandleInPieces(file.get(), path, piece, take);
   }
   std::unique_ptr<HeldFile> Hold(const Path& path) override {
     DWORD error = ERROR_SUCCESS;

@@ -1,10 +1,12 @@
 #include "import/import_run.h"
 
+#include <new>
 #include <optional>
 #include <span>
 
 #include "files/path_text.h"
 #include "import/dry_run_file_system.h"
+#include "import/earlier_result.h"
 #include "import/first_row_index.h"
 #include "import/page_from_tables.h"
 #include "import/placed_slot_reader.h"
@@ -53,8 +55,10 @@ constexpr std::string_view kNoResultWritten =
 constexpr std::size_t kReadAhead = 4;
 
 // The status block, then every teacher of PROFT with the slots of its rows of
-// SOLUC.
-void WriteTimetable(ImportTables& t, ResultDocument& result, ImportReport& report) {
+// SOLUC; and where there is an earlier result to compare with, the same in
+// `written`.
+void WriteTimetable(ImportTables& t, ResultDocument& result, ImportReport& report,
+                    ResultSlots* written) {
   result.Status(t.proft.RowCount());
 
   LazyField employee(t.proft, tables::proft::X_EMPLEADO),
@@ -63,7 +67,9 @@ void WriteTimetable(ImportTables& t, ResultDocument& result, ImportReport& repor
   SlotLookups lookups(t);
   PlacedSlotReader placed(t.soluc);
   for (std::size_t teacher = 0; teacher < t.proft.RowCount(); ++teacher) {
-    result.BeginTeacher(++report.teachers, employee.Text(teacher), post_date.Text(teacher));
+    const std::string employee_key = employee.Text(teacher);
+    result.BeginTeacher(++report.teachers, employee_key, post_date.Text(teacher));
+    if (written) written->AddTeacher(employee_key);
     std::size_t slot = 0;
     const std::string teacher_code = abbreviation.Text(teacher);
     report.placed.AddTeacher(teacher_code);
@@ -79,7 +85,9 @@ void WriteTimetable(ImportTables& t, ResultDocument& result, ImportReport& repor
                             rows[i] + 1, AnsiToUtf8(teacher_code));
         continue;
       }
-      result.Slot(++slot, lookups.Find(rows[i], report.unmatched));
+      const SlotValues values = lookups.Find(rows[i], report.unmatched);
+      result.Slot(++slot, values);
+      if (written) written->AddSlot(values);
       placed.Read(rows[i], report.placed);
     }
     report.slots += slot;
@@ -88,6 +96,36 @@ void WriteTimetable(ImportTables& t, ResultDocument& result, ImportReport& repor
   }
   ReportUnclaimedRows(teacher_rows, report.left_out);
   report.checks = CheckTimetable(report.placed, t.diashorast, t.asigt);
+}
+
+// The slots of the result that an earlier import of the same document wrote,
+// where there is one; one whose content cannot be read is told, and the import
+// goes on as without it. A file that the system cannot read stops the run, as
+// any failing read does: the same file is about to be replaced.
+std::optional<ResultSlots> ReadEarlier(FileSystem& fs, const Path& path, ResultChanges& changes) {
+  if (!fs.Exists(path)) return std::nullopt;
+  changes.earlier_path = path;
+  try {
+    std::optional<ResultSlots> earlier = ReadEarlierResult(fs, path);
+    changes.earlier = ResultChanges::Earlier::kCompared;
+    return earlier;
+  } catch (const FileError&) {
+    throw;
+  } catch (const Error& e) {
+    changes.why_unreadable = e.message();
+  } catch (const std::bad_alloc&) {
+    changes.why_unreadable = "No se pudo leer " + ShowPath(path) + ": memoria insuficiente.";
+  }
+  changes.earlier = ResultChanges::Earlier::kUnreadable;
+  return std::nullopt;
+}
+
+// How the report names each teacher list written: by its teacher's ABREV.
+std::vector<std::string> TeacherNames(const ImportReport& report) {
+  std::vector<std::string> names;
+  names.reserve(report.per_teacher.size());
+  for (const TeacherSlots& teacher : report.per_teacher) names.push_back(teacher.teacher);
+  return names;
 }
 
 // A dry run repairs nothing, so it cannot read tables that an export killed half
@@ -117,11 +155,22 @@ ImportReport Import(FileSystem& fs, const Path& document, const Path& tables, bo
   ImportReport report;
   report.result = ResultPathFor(document);
   report.written = write;
+  // Read before the chosen document, so that the two are never in memory at once.
+  std::optional<ResultSlots> earlier = ReadEarlier(fs, report.result, report.changes);
   // The chosen document is read whole, then copied up to where the new SALIDAS
   // goes; the rest of it follows at Commit().
   DryRunFileSystem nowhere(fs);
   ResultDocument result(write ? fs : nowhere, document, report.result);
-  WriteTimetable(t, result, report);
+  std::optional<ResultSlots> written;
+  if (earlier) written.emplace();
+  WriteTimetable(t, result, report, written ? &*written : nullptr);
+  if (earlier) {
+    report.changes = CompareResults(*earlier, *written, TeacherNames(report));
+    report.changes.earlier_path = report.result;
+    // Compared: the page needs only the marks.
+    earlier.reset();
+    written.reset();
+  }
   if (!write) {
     t.Close();
     return report;
@@ -130,8 +179,9 @@ ImportReport Import(FileSystem& fs, const Path& document, const Path& tables, bo
   // when the result then cannot: the run leaves both new or both as before.
   report.page = PagePathFor(report.result);
   AtomicFile page(fs, report.page);
-  WriteTimetablePage(PageDataFor(report.placed, t, report.checks, FileNameUtf8(document)),
-                     [&page](std::string_view bytes) { page.Write(bytes); });
+  WriteTimetablePage(
+      PageDataFor(report.placed, t, report.checks, report.changes, FileNameUtf8(document)),
+      [&page](std::string_view bytes) { page.Write(bytes); });
   t.Close();
   page.CommitUnsettled();
   result.Commit();
@@ -185,11 +235,13 @@ std::string DescribeImport(const ImportReport& report, Detail detail) {
             "exportación.\n";
   }
   text += DescribeChecks(report.checks);
+  text += DescribeChanges(report.changes, detail);
   return text;
 }
 
 std::size_t WarningCount(const ImportReport& report) {
-  return TotalCount(report.left_out) + TotalCount(report.unmatched) + WarningCount(report.checks);
+  return TotalCount(report.left_out) + TotalCount(report.unmatched) + WarningCount(report.checks) +
+         WarningCount(report.changes);
 }
 
 }  // namespace tvb

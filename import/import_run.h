@@ -10,6 +10,7 @@
 
 #include "files/file_system.h"
 #include "import/placed_slots.h"
+#include "import/result_changes.h"
 #include "import/timetable_checks.h"
 #include "text/findings.h"
 
@@ -32,6 +33,7 @@ struct ImportReport {
   bool written = true;     // false for a dry run, which writes nothing
   PlacedTimetable placed;  // the slots written, for the checks and what shows them
   TimetableChecks checks;  // what the checks of the timetable found
+  ResultChanges changes;   // against the result of the earlier import it replaces
 };
 
 // The result file for a chosen document: D:\datos\horario.xml gives
@@ -52,12 +54,14 @@ ImportReport ComprobarImportacion(FileSystem& fs, const Path& document, const Pa
 
 // The report as text for the user: the result file, the slots in all and per
 // teacher (the first few in the summary, every one in full), what did not
-// reach the result or found nothing, and what the checks of the timetable found.
+// reach the result or found nothing, what the checks of the timetable found,
+// and what changed since the earlier import.
 std::string DescribeImport(const ImportReport& report, Detail detail);
 
 // The warnings of a run, as the window counts them: every row of SOLUC that
-// reached no slot, every slot written with a value that found nothing, and
-// everything the checks of the timetable found.
+// reached no slot, every slot written with a value that found nothing,
+// everything the checks of the timetable found, and an earlier result that
+// could not be read.
 std::size_t WarningCount(const ImportReport& report);
 
 }  // namespace tvb

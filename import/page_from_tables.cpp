@@ -136,10 +136,35 @@ void AddFindings(const Findings& findings, TimetablePageData& page) {
   }
 }
 
+// What changed, one line per kind of change, with the teachers it concerns.
+void AddChanges(const ResultChanges& changes, TimetablePageData& page) {
+  if (changes.earlier != ResultChanges::Earlier::kCompared) return;
+  page.compared = true;
+  for (std::size_t i = 0; i < page.slots.size() && i < changes.changed.size(); ++i) {
+    page.slots[i].changed = changes.changed[i];
+  }
+  const struct {
+    std::size_t total;
+    std::size_t TeacherChanges::*count;
+    std::string_view one, many;
+  } kinds[] = {{changes.added, &TeacherChanges::added, "sesión nueva", "sesiones nuevas"},
+               {changes.moved, &TeacherChanges::moved, "sesión movida", "sesiones movidas"},
+               {changes.removed, &TeacherChanges::removed, "sesión quitada", "sesiones quitadas"}};
+  for (const auto& kind : kinds) {
+    if (kind.total == 0) continue;
+    PageFinding finding{CountOf(kind.total, kind.one, kind.many), {}};
+    for (const TeacherChanges& teacher : changes.per_teacher) {
+      if (teacher.*kind.count > 0) finding.codes.push_back(teacher.code);
+    }
+    page.changes.push_back(std::move(finding));
+  }
+}
+
 }  // namespace
 
 TimetablePageData PageDataFor(const PlacedTimetable& placed, const ImportTables& tables,
-                              const TimetableChecks& checks, std::string title) {
+                              const TimetableChecks& checks, const ResultChanges& changes,
+                              std::string title) {
   TimetablePageData page;
   page.title = std::move(title);
   Grid grid(tables.diashorast, page);
@@ -160,6 +185,7 @@ TimetablePageData PageDataFor(const PlacedTimetable& placed, const ImportTables&
   AddFindings(checks.slots, page);
   AddFindings(checks.assignments, page);
   AddFindings(checks.teachers, page);
+  AddChanges(changes, page);
   return page;
 }
 

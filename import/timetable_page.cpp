@@ -172,22 +172,34 @@ class PageWriter {
     if (data_.findings.empty()) {
       Put("<p>La comprobación no ha encontrado nada que revisar.</p>\n");
     } else {
-      Put("<ul>\n");
-      for (const PageFinding& finding : data_.findings) {
-        Put("<li>" + HtmlText(finding.text));
-        for (std::size_t i = 0; i < finding.codes.size(); ++i) {
-          Put(i == 0 ? " —" : ",");
-          Links(finding.codes[i]);
-        }
-        Put("</li>\n");
-      }
-      Put("</ul>\n");
+      List(data_.findings);
     }
     if (data_.compared) {
-      Put("<p>Las clases con un borde naranja y «✱ cambiada» son nuevas o han cambiado de "
-          "día, hora o aula desde la importación anterior.</p>\n");
+      Put("<h2>Cambios desde la importación anterior</h2>\n");
+      if (data_.changes.empty()) {
+        Put("<p>No ha cambiado ninguna clase.</p>\n");
+      } else {
+        List(data_.changes);
+        Put("<p>Las clases con un borde naranja y «✱ cambiada» son nuevas o han cambiado de "
+            "día, hora o aula desde la importación anterior; las quitadas ya no están en los "
+            "horarios.</p>\n");
+      }
     }
     Put("</section>\n");
+  }
+
+  // Findings as a list, each with links to the timetables of its codes.
+  void List(const std::vector<PageFinding>& findings) {
+    Put("<ul>\n");
+    for (const PageFinding& finding : findings) {
+      Put("<li>" + HtmlText(finding.text));
+      for (std::size_t i = 0; i < finding.codes.size(); ++i) {
+        Put(i == 0 ? " —" : ",");
+        Links(finding.codes[i]);
+      }
+      Put("</li>\n");
+    }
+    Put("</ul>\n");
   }
 
   void Links(const std::string& code) {

@@ -79,7 +79,8 @@ struct TimetablePageData {
   PageEntities subjects;  // names of subjects, by code
   std::vector<PageSlot> slots;       // slots outside the days and periods are not drawn
   std::vector<PageFinding> findings;
-  bool compared = false;  // whether `changed` marks anything (an earlier result existed)
+  bool compared = false;             // whether `changed` marks anything (an earlier result existed)
+  std::vector<PageFinding> changes;  // what changed since then, with the teachers concerned
 };
 
 // Where the page goes, piece by piece, in the order written.

@@ -35,6 +35,16 @@ std::string ReadDocument(FileSystem& fs, const Path& path) {
   }
 }
 
+void ReadDocumentInPieces(FileSystem& fs, const Path& path, std::size_t piece,
+                          const PieceReader& take) {
+  try {
+    fs.ReadPieces(path, piece, take);
+  } catch (const FileError& error) {
+    throw FileError("No se pudo leer el documento " + ShowPath(path) + ": " + error.cause() + ".",
+                    error.cause(), error.advice());
+  }
+}
+
 void FailLoading(const Path& path, const LoadError& error) {
   throw Error("No se pudo cargar el documento " + ShowPath(path) + ": " + error.what() +
                   " (línea " + std::to_string(error.position.line) + ", columna " +

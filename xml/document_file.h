@@ -11,6 +11,9 @@ namespace tvb::xml {
 
 // The document's bytes; an error names the document.
 std::string ReadDocument(FileSystem& fs, const Path& path);
+// The same, piece by piece (FileSystem::ReadPieces), with the same errors.
+void ReadDocumentInPieces(FileSystem& fs, const Path& path, std::size_t piece,
+                          const PieceReader& take);
 
 // "No se pudo cargar el documento «…»: <reason> (línea L, columna C).", with
 // what the user can do about it.

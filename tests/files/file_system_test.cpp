@@ -109,6 +109,26 @@ TEST(FileSystemTest, WrittenBytesReadBackWhole) {
   EXPECT_EQ(held->ReadAll(), whole);  // from the start again
   fs.Create(dir / "E.DBF")->Close();
   EXPECT_EQ(fs.ReadAll(dir / "E.DBF"), "");
+
+  // Piece by piece: the same bytes in order, no piece larger than asked, from the
+  // system's file system and from one that reads whole and hands on in pieces.
+  testing::HookedFileSystem whole_reader([](const testing::FileOperation&) {});
+  for (FileSystem* reader : {&fs, static_cast<FileSystem*>(&whole_reader)}) {
+    for (const std::size_t piece : {std::size_t{1} << 16, std::size_t{7}}) {
+      std::string read;
+      std::size_t largest = 0;
+      reader->ReadPieces(dir / "T.DBF", piece, [&](std::string_view bytes) {
+        read += bytes;
+        largest = std::max(largest, bytes.size());
+      });
+      EXPECT_EQ(read, whole);
+      EXPECT_LE(largest, piece);
+    }
+    std::size_t pieces_of_empty = 0;
+    reader->ReadPieces(dir / "E.DBF", 8, [&](std::string_view) { ++pieces_of_empty; });
+    EXPECT_EQ(pieces_of_empty, 0u);
+  }
+  EXPECT_THROW(fs.ReadPieces(dir / "no-existe.xml", 8, [](std::string_view) {}), FileError);
 }
 
 // A file larger than one text can hold in this program is refused by name. Only

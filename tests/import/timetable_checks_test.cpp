@@ -9,27 +9,19 @@
 
 #include "import/import_run.h"
 #include "tests/import/import_fixture.h"
+#include "tests/import/small_school.h"
 #include "tests/support/directory_snapshot.h"
 #include "text/error.h"
 
 namespace tvb {
 namespace {
 
+using testing::kClean;
+using testing::kDocument;
+using testing::Rows;
+using testing::With;
 using testing::WriteTable;
-using Rows = std::vector<std::vector<std::string>>;
 using Lines = std::vector<std::string>;
-
-constexpr const char* kDocument =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<SERVICIO><SALIDAS/></SERVICIO>\n";
-
-// A timetable without a fault: AIB teaches MATE to 1A twice (its two planned
-// hours), JPG teaches LENG to 1B once (its one); TUTO is a task, without hours.
-const Rows kClean = {
-    {"AIB", "1", "1", "MATE", "1A", "A1"},
-    {"AIB", "2", "1", "MATE", "1A", "A1"},
-    {"JPG", "1", "2", "LENG", "1B", "A2"},
-};
 
 // Every finding of the checks as "<the first five words of its cause> -> <its codes>".
 Lines FindingsOf(const TimetableChecks& checks) {
@@ -48,47 +40,7 @@ Lines FindingsOf(const TimetableChecks& checks) {
   return lines;
 }
 
-class TimetableChecksTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    testing::WriteFile(document_, kDocument);
-    WriteTable(tables_.path(), tables::kProft,
-               {{"AIB", "Ana", "", "", "E1", "F1"}, {"JPG", "Juan", "", "", "E2", "F2"}});
-    WriteTable(tables_.path(), tables::kAsigt,
-               {{"MATE", "", "1A", "", "", "", "", "", "2", "11", "S1", "C1", "156"},
-                {"LENG", "", "1B", "", "", "", "", "", "1", "1", "S2", "C1", "156"},
-                // A second row of a pair: the first one's hours count.
-                {"LENG", "", "1B", "", "", "", "", "", "7", "1111111", "S2", "C1", "156"}});
-    WriteTable(tables_.path(), tables::kAsignomt,
-               {{"MATE", "MATE", "Matemáticas", "", ""},
-                {"LENG", "LENG", "Lengua", "", ""},
-                {"TUTO", "TUTO", "Tutoría", "", "T-TUTO"}});
-    WriteTable(tables_.path(), tables::kDiashorast,
-               {{"11", "I1", "1", "", "1", "Primera", "08:30", "09:25", "55"},
-                {"12", "I2", "1", "", "2", "Segunda", "09:25", "10:20", "55"},
-                {"21", "I1", "2", "", "1", "Primera", "08:30", "09:25", "55"},
-                {"22", "I2", "2", "", "2", "Segunda", "09:25", "10:20", "55"}});
-    WriteTable(tables_.path(), tables::kAulat,
-               {{"A1", "Aula 1", "", "", "R1"}, {"A2", "Aula 2", "", "", "R2"}});
-    WriteTable(tables_.path(), tables::kGrupost,
-               {{"1A", "", "ESO", "1", "A", "G1", "C1"}, {"1B", "", "ESO", "1", "B", "G2", "C1"}});
-    WriteTable(tables_.path(), tables::kCursost, {{"", "", "ESO", "1", "C1"}});
-  }
-  void Soluc(const Rows& rows) { WriteTable(tables_.path(), tables::kSoluc, rows); }
-  ImportReport Import() { return ImportarDocumento(RealFileSystem(), document_, tables_.path()); }
-  ImportReport DryRun() {
-    return ComprobarImportacion(RealFileSystem(), document_, tables_.path());
-  }
-
-  testing::TempDir docs_;
-  testing::TempDir tables_;
-  std::filesystem::path document_ = docs_ / "horario.xml";
-};
-
-Rows With(Rows rows, const Rows& more) {
-  rows.insert(rows.end(), more.begin(), more.end());
-  return rows;
-}
+class TimetableChecksTest : public testing::SmallSchoolTest {};
 
 TEST_F(TimetableChecksTest, EachFaultOfTheTimetableIsToldByItsCause) {
   const struct {
@@ -210,6 +162,9 @@ TEST_F(TimetableChecksTest, FaultsToldLeaveEverySlotInTheResult) {
 }
 
 TEST_F(TimetableChecksTest, ADryRunTellsWhatTheImportWouldAndWritesNothing) {
+  // An earlier import left its result and page, which the dry run compares with.
+  Soluc(kClean);
+  Import();
   Soluc(With(kClean, {{"JPG", "1", "1", "TUTO", "1A", "A2"}, {"ZZZ", "1", "1", "X", "1A", ""}}));
   testing::WriteFile(docs_ / "ResultadoToviracolegio.xml", "earlier result");
   const testing::Snapshot docs_before = testing::TakeSnapshot(docs_.path());
@@ -223,6 +178,8 @@ TEST_F(TimetableChecksTest, ADryRunTellsWhatTheImportWouldAndWritesNothing) {
   EXPECT_EQ(text.find("Comprobación: nada se ha escrito. Resultado que se escribiría: "), 0u)
       << text;
   EXPECT_NE(text.find("AVISO: grupos con dos materias distintas"), std::string::npos) << text;
+  EXPECT_NE(text.find("Cambios desde la importación anterior"), std::string::npos) << text;
+  EXPECT_NE(text.find("  JPG: 1 sesión nueva\n"), std::string::npos) << text;
 
   // The import itself reports the same, once written.
   const ImportReport done = Import();
@@ -230,6 +187,9 @@ TEST_F(TimetableChecksTest, ADryRunTellsWhatTheImportWouldAndWritesNothing) {
   EXPECT_EQ(WarningCount(dry), WarningCount(done));
   EXPECT_EQ(dry.slots, done.slots);
   EXPECT_EQ(dry.result, done.result);
+  EXPECT_EQ(dry.changes.earlier, ResultChanges::Earlier::kCompared);
+  EXPECT_EQ(dry.changes.examples, done.changes.examples);
+  EXPECT_EQ(dry.changes.changed, done.changes.changed);
 }
 
 TEST_F(TimetableChecksTest, ADryRunFailsAsTheImportDoes) {

@@ -1,0 +1,57 @@
+// The timetable of a result document as the management system reads it: each
+// teacher list by its employee key (X_EMPLEADO) and each slot list by its six
+// values, in document order. Texts are ANSI, as the import writes them; each
+// distinct text is kept once and named by a small number, so that slots compare
+// and hash cheaply. The import fills one as it writes its result, and
+// import/earlier_result.h one from the result an earlier import wrote.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "import/result_document.h"
+
+namespace tvb {
+
+class ResultSlots {
+ public:
+  using Code = std::uint32_t;
+  // The six values in the order they are written: X_ACTIVIDAD, N_DIASEMANA,
+  // X_TRAMO, X_DEPCENTRO, X_MATERIAOMC, X_UNIDAD.
+  using Values = std::array<Code, 6>;
+  enum Value : std::size_t { kActividad, kDiaSemana, kTramo, kDepCentro, kMateria, kUnidad };
+
+  struct Slot {
+    std::size_t teacher;  // its teacher list, in teachers()
+    Values values;
+  };
+
+  // The next teacher list, by its employee key; the slots added after it are its.
+  void AddTeacher(std::string_view employee);
+  // A slot of the last teacher added.
+  void AddSlot(const SlotValues& values);
+
+  const std::vector<Code>& teachers() const { return teachers_; }
+  const std::vector<Slot>& slots() const { return slots_; }
+  std::string_view Text(Code code) const { return texts_[code]; }
+  // How many distinct texts there are: codes run from 0 to one less.
+  std::size_t TextCount() const { return texts_.size(); }
+  // The code of a text where some slot or teacher has it, else nullopt.
+  const Code* Find(std::string_view text) const;
+
+ private:
+  Code Intern(std::string_view text);
+
+  std::vector<Code> teachers_;
+  std::vector<Slot> slots_;
+  std::deque<std::string> texts_;  // stable: codes_ holds views of them
+  std::unordered_map<std::string_view, Code> codes_;
+};
+
+}  // namespace tvb
