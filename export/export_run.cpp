@@ -36,10 +36,10 @@ void RequireSomeSourceList(const SourceDocument& doc) {
 }
 
 // The document lives only during the run that loaded it.
-xml::Document LoadDocument(FileSystem& fs, const Path& document) {
+SourceDocument LoadDocument(FileSystem& fs, const Path& document) {
   if (!fs.Exists(document)) throw MissingFileError();
-  xml::Document doc = LoadSourceDocument(fs, document);
-  RequireSomeSourceList(SourceDocument(doc));
+  SourceDocument doc = SourceDocument::Load(fs, document);
+  RequireSomeSourceList(doc);
   return doc;
 }
 
@@ -89,11 +89,11 @@ std::string DescribeShortened(const std::vector<ShortenedCode>& shortened, Detai
 
 ExportReport ExportarDocumento(FileSystem& fs, const Path& document, const Path& tables) {
   return WithOutcome(kNoTableChanged, [&] {
-    const xml::Document doc = LoadDocument(fs, document);
+    const SourceDocument doc = LoadDocument(fs, document);
     TableSetWriter writer(fs, tables, tables::ExportTableNames());
 
     ExportTables built;
-    RunSteps(SourceDocument(doc), built);
+    RunSteps(doc, built);
 
     const auto today = Today();
     std::vector<std::string> headers;
@@ -111,10 +111,10 @@ ExportReport ExportarDocumento(FileSystem& fs, const Path& document, const Path&
 
 ExportReport ComprobarDocumento(FileSystem& fs, const Path& document, const Path& tables) {
   return WithOutcome(kNoTableChanged, [&] {
-    const xml::Document doc = LoadDocument(fs, document);
+    const SourceDocument doc = LoadDocument(fs, document);
     if (!fs.IsDirectory(tables)) throw NoTableDirectory(tables);
     ExportTables built;
-    RunSteps(SourceDocument(doc), built);
+    RunSteps(doc, built);
     return ReportOf(built, tables, false);
   });
 }

@@ -10,7 +10,7 @@ namespace asignomt = tables::asignomt;
 
 // Accepts a long code once, without regard to letter case; a code already taken
 // passes its record over, naming the record that took it.
-bool AcceptLongCode(ExportTables& out, std::string folded_code, const std::string& code,
+bool AcceptLongCode(ExportTables& out, std::string folded_code, std::string_view code,
                     std::string_view list, std::size_t number) {
   const auto [taken, accepted] = out.ListaCodigosLargos.try_emplace(
       std::move(folded_code), ExportTables::LongCodeSource{list, number});
@@ -35,8 +35,8 @@ void ExportarMaterias(const SourceDocument& doc, ExportTables& out) {
   out.ListaCodigosCortos.Reserve(subjects.size());
   out.ListaCodigosCortos.ReportShortened(&out.shortened, "MATERIAS");
   ForEachRecord(&out.passed_over, subjects, [&](const SourceRecord& record, std::size_t number) {
-    const std::string name = record.Value(1);
-    const std::string code = record.Value(2);
+    const std::string_view name = record.Value(1);
+    const std::string_view code = record.Value(2);
     std::string folded_code = FoldCase(code);
     if (!AcceptLongCode(out, folded_code, code, "MATERIAS", number)) return;
     const std::string short_code = out.ListaCodigosCortos.Shorten(code);
@@ -52,9 +52,9 @@ void ExportarTareas(const SourceDocument& doc, ExportTables& out) {
   out.ListaCodigosCortos.ReportShortened(&out.shortened, "TAREAS");
   ForEachRecord(&out.passed_over, doc, "TAREAS",
                 [&](const SourceRecord& record, std::size_t number) {
-                  const std::string name = record.Value(1);
-                  const std::string code = record.Value(2);
-                  const std::string key = record.Value(0);
+                  const std::string_view name = record.Value(1);
+                  const std::string_view code = record.Value(2);
+                  const std::string_view key = record.Value(0);
                   if (!AcceptLongCode(out, FoldCase(code), code, "TAREAS", number)) return;
                   out.asignomt.Append();
                   out.asignomt.Set(asignomt::COD, out.ListaCodigosCortos.Shorten(code));

@@ -1,5 +1,5 @@
-// Loading a document from arbitrary bytes and walking its seven lists: every
-// record, every value and every "dato" name. Only tvb::Error may come out, and a
+// Loading a document's lists from arbitrary bytes, as the export loads them, and
+// walking its seven lists: every record, every value and every "dato" name. Only tvb::Error may come out, and a
 // position past a record's last value must be refused.
 #include <cstddef>
 #include <cstdint>
@@ -31,9 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const auto path = dir / "fuente.xml";
   tvb::fuzz::WriteBytes(path, std::string_view(reinterpret_cast<const char*>(data), size));
   try {
-    const auto document = tvb::LoadSourceDocument(tvb::RealFileSystem(), path);
+    const auto document = tvb::SourceDocument::Load(tvb::RealFileSystem(), path);
     for (const std::string_view name : tvb::kSourceListNames) {
-      const tvb::SourceList list = tvb::SourceDocument(document).List(name);
+      const tvb::SourceList list = document.List(name);
       for (std::size_t i = 0; i < list.size(); ++i) WalkRecord(list[i]);
     }
   } catch (const tvb::Error&) {

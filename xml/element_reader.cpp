@@ -1,0 +1,187 @@
+#include "xml/element_reader.h"
+
+#include <expat.h>
+
+#include <cstring>
+#include <exception>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "xml/document_file.h"
+#include "xml/expansion_meter.h"
+#include "xml/expat_parser.h"
+#include "xml/load_error.h"
+#include "xml/parse_reasons.h"
+
+namespace tvb::xml {
+
+std::optional<std::string_view> Attributes::Find(std::string_view name) const {
+  for (const char* const* at = pairs_; *at; at += 2) {
+    if (name == at[0]) return std::string_view(at[1]);
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+std::string_view View(const XML_Char* text) { return text ? std::string_view(text) : ""; }
+
+// One reading: the parser's handlers change as the reading enters and leaves
+// elements, so that what the handler does not want costs the parser no call, but
+// where entities are counted (a document with a document type).
+class Reading {
+ public:
+  Reading(const DetectedEncoding& encoding, std::size_t input, ElementHandler& handler)
+      : parser_(encoding), meter_(parser_.get(), input), handler_(handler) {
+    XML_SetUserData(parser_.get(), this);
+    XML_SetStartDoctypeDeclHandler(
+        parser_.get(), [](void* self, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+          Of(self).meter_.DocumentType();
+        });
+    XML_SetSkippedEntityHandler(parser_.get(), [](void* self, const XML_Char* name, int parameter) {
+      Guarded(self, [&](Reading& r) { r.SkippedEntity(View(name), parameter != 0); });
+    });
+    Follow();
+  }
+
+  void Read(std::string bytes) {
+    const std::string_view held = parser_.Take(std::move(bytes));
+    if (XML_ParseBuffer(parser_.get(), static_cast<int>(held.size()), XML_TRUE) == XML_STATUS_OK) {
+      return;
+    }
+    if (thrown_) std::rethrow_exception(thrown_);
+    parser_.Fail(failure_, root_started_);
+  }
+
+ private:
+  static Reading& Of(void* self) { return *static_cast<Reading*>(self); }
+
+  // Runs a handler's work; an exception cannot cross the parser, so it stops it.
+  template <typename Work>
+  static void Guarded(void* self, Work work) {
+    Reading& reading = Of(self);
+    if (reading.failure_ || reading.thrown_) return;
+    try {
+      work(reading);
+    } catch (const std::bad_alloc&) {
+      reading.Stop({"memoria insuficiente", LoadFault::kMemory});
+    } catch (const std::length_error&) {
+      reading.Stop({"el documento es demasiado grande para esta herramienta", LoadFault::kTool});
+    } catch (...) {
+      reading.thrown_ = std::current_exception();
+      XML_StopParser(reading.parser_.get(), XML_FALSE);
+    }
+  }
+
+  void Stop(ParseFailure why) {
+    if (!failure_) failure_ = std::move(why);
+    XML_StopParser(parser_.get(), XML_FALSE);
+  }
+  // False, and the reading stopped, when entities expanded beyond measure.
+  bool Within(bool within) {
+    if (!within) Stop(ExpansionMeter::Exceeded());
+    return within;
+  }
+
+  // Sets the parser's handlers for where the reading is now.
+  void Follow();
+
+  void Start(const XML_Char* name, const XML_Char** attributes) {
+    root_started_ = true;
+    if (!Within(meter_.Element(attributes))) return;
+    const Content content = handler_.Start(View(name), Attributes(attributes));
+    if (content == Content::kNothing) {
+      passed_over_depth_ = 1;
+    } else {
+      open_.push_back(content);
+    }
+    Follow();
+  }
+  void End() {
+    handler_.End();
+    open_.pop_back();
+    Follow();
+  }
+  void PassedOverStart(const XML_Char** attributes) {
+    if (Within(meter_.Element(attributes))) ++passed_over_depth_;
+  }
+  void PassedOverEnd() {
+    if (--passed_over_depth_ == 0) Follow();
+  }
+  void Text(std::string_view text) {
+    if (Within(meter_.Text(text.size()))) handler_.Text(text);
+  }
+  void SkippedEntity(std::string_view name, bool parameter) {
+    // After an unread parameter entity the declarations that follow are not
+    // processed, as XML asks.
+    if (parameter) return;
+    // A declaration may lie where nothing is read: its text is not known.
+    if (parser_.guards().left_unread()) Stop(UnreadDeclaration(name));
+  }
+
+  ExpatParser parser_;
+  ExpansionMeter meter_;
+  ElementHandler& handler_;
+  std::vector<Content> open_;          // what the elements handed over and open want
+  std::size_t passed_over_depth_ = 0;  // elements open inside one that wants nothing
+  bool root_started_ = false;
+  std::optional<ParseFailure> failure_;
+  std::exception_ptr thrown_;
+};
+
+void Reading::Follow() {
+  XML_Parser p = parser_.get();
+  const bool counting = meter_.counting();
+  // Text and CDATA sections that no one reads, counted where entities may be.
+  const XML_CharacterDataHandler counted_text =
+      counting ? [](void* self, const XML_Char*, int size) {
+        Guarded(self, [&](Reading& r) { r.Within(r.meter_.Text(static_cast<std::size_t>(size))); });
+      }
+               : XML_CharacterDataHandler{};
+  const XML_StartCdataSectionHandler counted_cdata =
+      counting ? [](void* self) { Guarded(self, [](Reading& r) { r.Within(r.meter_.CData()); }); }
+               : XML_StartCdataSectionHandler{};
+  XML_SetStartCdataSectionHandler(p, counted_cdata);
+  if (passed_over_depth_ > 0) {
+    XML_SetElementHandler(
+        p,
+        [](void* self, const XML_Char*, const XML_Char** attributes) {
+          Guarded(self, [&](Reading& r) { r.PassedOverStart(attributes); });
+        },
+        [](void* self, const XML_Char*) { Guarded(self, [](Reading& r) { r.PassedOverEnd(); }); });
+    XML_SetCharacterDataHandler(p, counted_text);
+    return;
+  }
+  XML_SetElementHandler(
+      p,
+      [](void* self, const XML_Char* name, const XML_Char** attributes) {
+        Guarded(self, [&](Reading& r) { r.Start(name, attributes); });
+      },
+      [](void* self, const XML_Char*) { Guarded(self, [](Reading& r) { r.End(); }); });
+  if (!open_.empty() && open_.back() == Content::kText) {
+    XML_SetCharacterDataHandler(p, [](void* self, const XML_Char* text, int size) {
+      Guarded(self, [&](Reading& r) {
+        r.Text(std::string_view(text, static_cast<std::size_t>(size)));
+      });
+    });
+  } else {
+    XML_SetCharacterDataHandler(p, counted_text);
+  }
+}
+
+}  // namespace
+
+void ReadElements(FileSystem& fs, const Path& path, ElementHandler& handler) {
+  std::string bytes = ReadDocument(fs, path);
+  try {
+    const DetectedEncoding detected = DetectEncoding(bytes);
+    Reading reading(detected, bytes.size(), handler);
+    reading.Read(std::move(bytes));
+  } catch (const LoadError& e) {
+    FailLoading(path, e);
+  }
+}
+
+}  // namespace tvb::xml
