@@ -76,12 +76,6 @@ std::string_view Meaning(std::string_view list, std::size_t position) {
               "exportar.");
 }
 
-bool IsAscii(std::string_view text) {
-  unsigned char any = 0;
-  for (const char c : text) any |= static_cast<unsigned char>(c);
-  return any < 0x80;
-}
-
 // A size or place in the store as it keeps it; a store beyond that is a document
 // too large for this tool.
 std::uint32_t Narrow(std::size_t n) {
@@ -160,14 +154,9 @@ class SourceDocument::Loader final : public xml::ElementHandler {
     std::string& text = doc_.text_;
     const std::string_view value =
         Trim(std::string_view(text.data() + value_start_, text.size() - value_start_));
-    if (IsAscii(value)) {
-      std::memmove(text.data() + value_start_, value.data(), value.size());
-      text.resize(value_start_ + value.size());
-    } else {
-      const std::string ansi = Utf8ToAnsi(value);
-      text.resize(value_start_);
-      text.append(ansi);
-    }
+    std::memmove(text.data() + value_start_, value.data(), value.size());
+    text.resize(value_start_ + value.size());
+    Utf8ToAnsiInPlace(text, value_start_);
     node_.value = {Narrow(value_start_), Narrow(text.size() - value_start_)};
     doc_.values_.push_back(node_);
     ++doc_.lists_[list_].records.back().count;
@@ -177,11 +166,8 @@ class SourceDocument::Loader final : public xml::ElementHandler {
   source_store::Span Keep(std::string_view utf8) {
     std::string& text = doc_.text_;
     const std::size_t at = text.size();
-    if (IsAscii(utf8)) {
-      text.append(utf8);
-    } else {
-      text.append(Utf8ToAnsi(utf8));
-    }
+    text.append(utf8);
+    Utf8ToAnsiInPlace(text, at);
     return {Narrow(at), Narrow(text.size() - at)};
   }
 

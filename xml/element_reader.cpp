@@ -19,7 +19,11 @@ namespace tvb::xml {
 
 std::optional<std::string_view> Attributes::Find(std::string_view name) const {
   for (const char* const* at = pairs_; *at; at += 2) {
-    if (name == at[0]) return std::string_view(at[1]);
+    // Compared where it lies: most names differ at once, and none is measured.
+    const char* given = at[0];
+    std::size_t i = 0;
+    while (i < name.size() && given[i] == name[i]) ++i;
+    if (i == name.size() && given[i] == '\0') return std::string_view(at[1]);
   }
   return std::nullopt;
 }
@@ -85,8 +89,15 @@ class Reading {
     return within;
   }
 
-  // Sets the parser's handlers for where the reading is now.
-  void Follow();
+  // Sets the parser's handlers for where the reading is now, where they change.
+  void Follow() {
+    const Handlers now = passed_over_depth_ > 0                             ? Handlers::kPassingOver
+                         : !open_.empty() && open_.back() == Content::kText ? Handlers::kText
+                                                                            : Handlers::kElements;
+    if (now != installed_ || meter_.counting() != installed_counting_) Install(now);
+  }
+  enum class Handlers { kNone, kElements, kText, kPassingOver };
+  void Install(Handlers handlers);
 
   void Start(const XML_Char* name, const XML_Char** attributes) {
     root_started_ = true;
@@ -126,12 +137,16 @@ class Reading {
   ElementHandler& handler_;
   std::vector<Content> open_;          // what the elements handed over and open want
   std::size_t passed_over_depth_ = 0;  // elements open inside one that wants nothing
+  Handlers installed_ = Handlers::kNone;
+  bool installed_counting_ = false;
   bool root_started_ = false;
   std::optional<ParseFailure> failure_;
   std::exception_ptr thrown_;
 };
 
-void Reading::Follow() {
+void Reading::Install(Handlers handlers) {
+  installed_ = handlers;
+  installed_counting_ = meter_.counting();
   XML_Parser p = parser_.get();
   const bool counting = meter_.counting();
   // Text and CDATA sections that no one reads, counted where entities may be.
@@ -144,7 +159,7 @@ void Reading::Follow() {
       counting ? [](void* self) { Guarded(self, [](Reading& r) { r.Within(r.meter_.CData()); }); }
                : XML_StartCdataSectionHandler{};
   XML_SetStartCdataSectionHandler(p, counted_cdata);
-  if (passed_over_depth_ > 0) {
+  if (handlers == Handlers::kPassingOver) {
     XML_SetElementHandler(
         p,
         [](void* self, const XML_Char*, const XML_Char** attributes) {
@@ -160,7 +175,7 @@ void Reading::Follow() {
         Guarded(self, [&](Reading& r) { r.Start(name, attributes); });
       },
       [](void* self, const XML_Char*) { Guarded(self, [](Reading& r) { r.End(); }); });
-  if (!open_.empty() && open_.back() == Content::kText) {
+  if (handlers == Handlers::kText) {
     XML_SetCharacterDataHandler(p, [](void* self, const XML_Char* text, int size) {
       Guarded(self, [&](Reading& r) {
         r.Text(std::string_view(text, static_cast<std::size_t>(size)));
