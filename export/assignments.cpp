@@ -90,8 +90,7 @@ void ExportarAsignaciones(const SourceDocument& doc, ExportTables& out) {
       out.asigt.Append();
       out.asigt.Set(asigt::CASIG, subject_code);
       out.asigt.Set(asigt::CGRUP, group.abrev);
-      out.asigt.Set(asigt::CAULA, "");
-      out.asigt.Set(asigt::TURNO, "");
+      // CAULA and TURNO stay blank, as a new row's fields are.
       out.asigt.Set(asigt::NIVEL, group.nivel);
       out.asigt.Set(asigt::CURSO, group.curso);
       out.asigt.Set(asigt::GRUPO, group.grupo);

@@ -59,7 +59,7 @@ void ExportarCursosGrupos(const SourceDocument& doc, ExportTables& out) {
                       name.empty() ? std::string_view() : name.substr(name.size() - 1);
                   out.grupost.Append();
                   out.grupost.Set(grupost::ABREV, codes.Shorten(name));
-                  out.grupost.Set(grupost::TURNO, "");
+                  // TURNO stays blank, as a new row's fields are.
                   out.grupost.Set(grupost::NIVEL, level);
                   out.grupost.Set(grupost::CURSO, course);
                   out.grupost.Set(grupost::GRUPO, letter);

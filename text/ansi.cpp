@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <iterator>
 
 #include "text/utf8.h"
@@ -41,6 +42,17 @@ unsigned char FoldByte(unsigned char c) {
 }
 
 bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// Where the run of ASCII that starts at `from` ends: eight bytes at a time.
+std::size_t AsciiEnd(std::string_view text, std::size_t from) {
+  std::size_t i = from;
+  for (std::uint64_t eight = 0; i + 8 <= text.size(); i += 8) {
+    std::memcpy(&eight, text.data() + i, 8);
+    if (eight & 0x8080808080808080u) break;
+  }
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i;
+}
 
 }  // namespace
 
@@ -88,8 +100,7 @@ void Utf8ToAnsiInPlace(std::string& text, std::size_t from) {
   // One byte per character, written where its UTF-8 started or before. ASCII,
   // most of any text, stays as it is.
   const std::string_view utf8(text);
-  std::size_t i = from;
-  while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80) ++i;
+  std::size_t i = AsciiEnd(utf8, from);
   std::size_t n = i;
   while (i < utf8.size()) {
     const auto byte = static_cast<unsigned char>(utf8[i]);
@@ -109,10 +120,7 @@ std::string AnsiToUtf8(std::string_view ansi) {
   std::size_t i = 0;
   while (i < ansi.size()) {
     // A run of ASCII goes as it is.
-    std::size_t ascii_end = i;
-    while (ascii_end < ansi.size() && static_cast<unsigned char>(ansi[ascii_end]) < 0x80) {
-      ++ascii_end;
-    }
+    const std::size_t ascii_end = AsciiEnd(ansi, i);
     out.append(ansi.substr(i, ascii_end - i));
     if (ascii_end == ansi.size()) break;
     AppendUtf8(out, AnsiToCodePoint(static_cast<unsigned char>(ansi[ascii_end])));
