@@ -80,9 +80,11 @@ void ExportarAsignaciones(const SourceDocument& doc, ExportTables& out) {
     }
     // The subject as the subjects step coded it, so that the solved timetable,
     // which names it by that code, finds its assignments.
-    const auto short_code = out.subject_short_code.find(FoldCase(code));
+    const auto accepted = out.ListaCodigosLargos.find(FoldCase(code));
     const std::string_view subject_code =
-        short_code != out.subject_short_code.end() ? std::string_view(short_code->second) : code;
+        accepted != out.ListaCodigosLargos.end() && accepted->second.list == "MATERIAS"
+            ? std::string_view(accepted->second.short_code)
+            : code;
     const int64_t hours = WeeklyHours(minutes, number);
     const std::string sessions = SessionsPattern(hours);
     const std::string_view task = TaskNumber(name);

@@ -43,18 +43,18 @@ struct ExportTables {
   TableBuilder diashorast{tables::kDiashorast};
 
   // The list (a name the steps spell out) and the record number that gave a
-  // long code, told only when another record brings the same code.
+  // long code, told only when another record brings the same code, and the
+  // short code it was given: the assignments name a subject by the code the
+  // subjects step gave it.
   struct LongCodeSource {
     std::string_view list;
     std::size_t record;
+    std::string short_code;
   };
   // Long codes accepted so far by the subjects and tasks steps, case folded.
   TextMap<LongCodeSource> ListaCodigosLargos;
   // Short codes given so far to subjects and tasks: the codes of ASIGNOMT.
   CodeList ListaCodigosCortos{kSubjectAndTaskCodes, tables::kAsignomt.name};
-  // The short code of each accepted subject, by its long code case folded: the
-  // assignments name a subject by the code the subjects step gave it.
-  TextMap<std::string> subject_short_code;
 
   // For the report: records and values passed over, and codes shortened.
   Findings passed_over;

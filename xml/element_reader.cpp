@@ -94,10 +94,18 @@ class Reading {
     const Handlers now = passed_over_depth_ > 0                             ? Handlers::kPassingOver
                          : !open_.empty() && open_.back() == Content::kText ? Handlers::kText
                                                                             : Handlers::kElements;
-    if (now != installed_ || meter_.counting() != installed_counting_) Install(now);
+    if (now == installed_ && meter_.counting() == installed_counting_) return;
+    // Into a value and out again, only the text changes hands.
+    const bool text_only = (now == Handlers::kText && installed_ == Handlers::kElements) ||
+                           (now == Handlers::kElements && installed_ == Handlers::kText);
+    if (text_only && meter_.counting() == installed_counting_) return InstallText(now);
+    Install(now);
   }
   enum class Handlers { kNone, kElements, kText, kPassingOver };
   void Install(Handlers handlers);
+  // The text handler for `handlers`, which reads elements as those installed.
+  void InstallText(Handlers handlers);
+  static XML_CharacterDataHandler CountedText(bool counting);
 
   void Start(const XML_Char* name, const XML_Char** attributes) {
     root_started_ = true;
@@ -144,17 +152,20 @@ class Reading {
   std::exception_ptr thrown_;
 };
 
+XML_CharacterDataHandler Reading::CountedText(bool counting) {
+  // Text that no one reads, counted where entities may be.
+  if (!counting) return nullptr;
+  return [](void* self, const XML_Char*, int size) {
+    Guarded(self, [&](Reading& r) { r.Within(r.meter_.Text(static_cast<std::size_t>(size))); });
+  };
+}
+
 void Reading::Install(Handlers handlers) {
   installed_ = handlers;
   installed_counting_ = meter_.counting();
   XML_Parser p = parser_.get();
   const bool counting = meter_.counting();
-  // Text and CDATA sections that no one reads, counted where entities may be.
-  const XML_CharacterDataHandler counted_text =
-      counting ? [](void* self, const XML_Char*, int size) {
-        Guarded(self, [&](Reading& r) { r.Within(r.meter_.Text(static_cast<std::size_t>(size))); });
-      }
-               : XML_CharacterDataHandler{};
+  // CDATA sections are text to a handler: only counted, where entities may be.
   const XML_StartCdataSectionHandler counted_cdata =
       counting ? [](void* self) { Guarded(self, [](Reading& r) { r.Within(r.meter_.CData()); }); }
                : XML_StartCdataSectionHandler{};
@@ -166,7 +177,7 @@ void Reading::Install(Handlers handlers) {
           Guarded(self, [&](Reading& r) { r.PassedOverStart(attributes); });
         },
         [](void* self, const XML_Char*) { Guarded(self, [](Reading& r) { r.PassedOverEnd(); }); });
-    XML_SetCharacterDataHandler(p, counted_text);
+    XML_SetCharacterDataHandler(p, CountedText(counting));
     return;
   }
   XML_SetElementHandler(
@@ -175,14 +186,19 @@ void Reading::Install(Handlers handlers) {
         Guarded(self, [&](Reading& r) { r.Start(name, attributes); });
       },
       [](void* self, const XML_Char*) { Guarded(self, [](Reading& r) { r.End(); }); });
+  InstallText(handlers);
+}
+
+void Reading::InstallText(Handlers handlers) {
+  installed_ = handlers;
   if (handlers == Handlers::kText) {
-    XML_SetCharacterDataHandler(p, [](void* self, const XML_Char* text, int size) {
+    XML_SetCharacterDataHandler(parser_.get(), [](void* self, const XML_Char* text, int size) {
       Guarded(self, [&](Reading& r) {
         r.Text(std::string_view(text, static_cast<std::size_t>(size)));
       });
     });
   } else {
-    XML_SetCharacterDataHandler(p, counted_text);
+    XML_SetCharacterDataHandler(parser_.get(), CountedText(meter_.counting()));
   }
 }
 
