@@ -52,7 +52,9 @@ TEST(AnsiTest, ConvertsInPlaceAfterWhatItKeeps) {
       Utf8ToAnsiInPlace(text, kept.size());
       EXPECT_EQ(text, kept + c.ansi) << c.utf8;
     }
-    if (c.round_trip) EXPECT_EQ(AnsiToUtf8(c.ansi), c.utf8);
+    if (c.round_trip) {
+      EXPECT_EQ(AnsiToUtf8(c.ansi), c.utf8);
+    }
   }
 }
 
