@@ -20,9 +20,8 @@ struct GroupFields {
 };
 
 // The groups of each course (by CLAVECURSO as it reads back), in table order.
-std::unordered_map<std::string, std::vector<GroupFields>> GroupsByCourse(
-    const TableBuilder& groups) {
-  std::unordered_map<std::string, std::vector<GroupFields>> by_course;
+TextMap<std::vector<GroupFields>> GroupsByCourse(const TableBuilder& groups) {
+  TextMap<std::vector<GroupFields>> by_course;
   for (std::size_t row = 0; row < groups.RowCount(); ++row) {
     by_course[groups.Text(row, grupost::CLAVECURSO)].push_back(
         {groups.Text(row, grupost::ABREV), groups.Text(row, grupost::NIVEL),
@@ -33,7 +32,7 @@ std::unordered_map<std::string, std::vector<GroupFields>> GroupsByCourse(
 
 // Whole weekly hours from weekly minutes: m / 60 rounded up, at least 1; empty
 // minutes give 1. Minutes that are not a whole number end the run.
-int64_t WeeklyHours(const std::string& minutes, std::size_t record_number) {
+int64_t WeeklyHours(std::string_view minutes, std::size_t record_number) {
   if (minutes.empty()) return 1;
   int64_t m = 0;
   try {
@@ -54,7 +53,7 @@ std::string SessionsPattern(int64_t hours) {
   return std::to_string(hours - 13) + std::string(13, '1');
 }
 
-std::string TaskNumber(const std::string& subject_name) {
+std::string_view TaskNumber(std::string_view subject_name) {
   const std::string upper = AsciiUpper(subject_name);
   if (upper.find("BIBLIO") != std::string::npos) return "286";
   if (upper.find("GUARD") != std::string::npos) return "281";
@@ -67,11 +66,11 @@ void ExportarAsignaciones(const SourceDocument& doc, ExportTables& out) {
   const auto groups_by_course = GroupsByCourse(out.grupost);
   // MATERIAS was walked by the subjects step, which reported what it passed over.
   ForEachRecord(nullptr, doc, "MATERIAS", [&](const SourceRecord& record, std::size_t number) {
-    const std::string key = record.Value(0);
-    const std::string name = record.Value(1);
-    const std::string code = record.Value(2);
-    const std::string course_key = record.Value(3);
-    const std::string minutes = record.Value(4);
+    const std::string_view key = record.Value(0);
+    const std::string_view name = record.Value(1);
+    const std::string_view code = record.Value(2);
+    const std::string_view course_key = record.Value(3);
+    const std::string_view minutes = record.Value(4);
     const auto groups = groups_by_course.find(course_key);
     if (groups == groups_by_course.end()) {
       out.passed_over.Add({"lista MATERIAS, curso sin grupos en la lista GRUPOS",
@@ -81,18 +80,19 @@ void ExportarAsignaciones(const SourceDocument& doc, ExportTables& out) {
     }
     // The subject as the subjects step coded it, so that the solved timetable,
     // which names it by that code, finds its assignments.
-    const auto short_code = out.subject_short_code.find(FoldCase(code));
-    const std::string& subject_code =
-        short_code != out.subject_short_code.end() ? short_code->second : code;
+    const auto accepted = out.ListaCodigosLargos.find(FoldCase(code));
+    const std::string_view subject_code =
+        accepted != out.ListaCodigosLargos.end() && accepted->second.list == "MATERIAS"
+            ? std::string_view(accepted->second.short_code)
+            : code;
     const int64_t hours = WeeklyHours(minutes, number);
     const std::string sessions = SessionsPattern(hours);
-    const std::string task = TaskNumber(name);
+    const std::string_view task = TaskNumber(name);
     for (const GroupFields& group : groups->second) {
       out.asigt.Append();
       out.asigt.Set(asigt::CASIG, subject_code);
       out.asigt.Set(asigt::CGRUP, group.abrev);
-      out.asigt.Set(asigt::CAULA, "");
-      out.asigt.Set(asigt::TURNO, "");
+      // CAULA and TURNO stay blank, as a new row's fields are.
       out.asigt.Set(asigt::NIVEL, group.nivel);
       out.asigt.Set(asigt::CURSO, group.curso);
       out.asigt.Set(asigt::GRUPO, group.grupo);

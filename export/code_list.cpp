@@ -16,8 +16,12 @@ std::uint64_t Packed(std::string_view code) {
   return packed;
 }
 
+// The code's stored form, case folded, packed.
 std::uint64_t StoredForm(std::string_view code) {
-  return Packed(FoldCase(TrimTrailingSpaces(code.substr(0, kStoredWidth))));
+  const std::string_view stored = TrimTrailingSpaces(code.substr(0, kStoredWidth));
+  std::uint64_t packed = stored.size();
+  for (const char c : stored) packed = (packed << 8) | static_cast<unsigned char>(FoldLetter(c));
+  return packed;
 }
 
 }  // namespace

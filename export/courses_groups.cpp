@@ -13,9 +13,9 @@ namespace grupost = tables::grupost;
 
 void WriteCourses(const SourceDocument& doc, TableBuilder& courses, Findings& passed_over) {
   ForEachRecord(&passed_over, doc, "CURSOS", [&](const SourceRecord& record, std::size_t) {
-    const std::string key = record.Value(0);
-    const std::string level = record.Value(3);
-    const std::string course = record.Value(4);
+    const std::string_view key = record.Value(0);
+    const std::string_view level = record.Value(3);
+    const std::string_view course = record.Value(4);
     courses.Append();
     courses.Set(cursost::CLAVE, key);
     courses.Set(cursost::NIVEL, level.empty() ? "NIV" : level);
@@ -24,8 +24,8 @@ void WriteCourses(const SourceDocument& doc, TableBuilder& courses, Findings& pa
 }
 
 // The first course row for each CLAVE as it reads back from the table.
-std::unordered_map<std::string, std::size_t> FirstCourseRows(const TableBuilder& courses) {
-  std::unordered_map<std::string, std::size_t> rows;
+TextMap<std::size_t> FirstCourseRows(const TableBuilder& courses) {
+  TextMap<std::size_t> rows;
   for (std::size_t row = 0; row < courses.RowCount(); ++row) {
     rows.emplace(courses.Text(row, cursost::CLAVE), row);
   }
@@ -41,9 +41,9 @@ void ExportarCursosGrupos(const SourceDocument& doc, ExportTables& out) {
   codes.ReportShortened(&out.shortened, "GRUPOS");
   ForEachRecord(&out.passed_over, doc, "GRUPOS",
                 [&](const SourceRecord& record, std::size_t number) {
-                  const std::string key = record.Value(0);
-                  const std::string name = record.Value(1);
-                  const std::string course_key = record.Value(2);
+                  const std::string_view key = record.Value(0);
+                  const std::string_view name = record.Value(1);
+                  const std::string_view course_key = record.Value(2);
                   std::string level;
                   std::string course;
                   if (auto found = course_rows.find(course_key); found != course_rows.end()) {
@@ -55,10 +55,11 @@ void ExportarCursosGrupos(const SourceDocument& doc, ExportTables& out) {
                          "grupo escrito sin nivel ni curso", "grupos escritos sin nivel ni curso"},
                         number, AnsiToUtf8(course_key));
                   }
-                  const std::string letter = name.empty() ? "" : name.substr(name.size() - 1);
+                  const std::string_view letter =
+                      name.empty() ? std::string_view() : name.substr(name.size() - 1);
                   out.grupost.Append();
                   out.grupost.Set(grupost::ABREV, codes.Shorten(name));
-                  out.grupost.Set(grupost::TURNO, "");
+                  // TURNO stays blank, as a new row's fields are.
                   out.grupost.Set(grupost::NIVEL, level);
                   out.grupost.Set(grupost::CURSO, course);
                   out.grupost.Set(grupost::GRUPO, letter);

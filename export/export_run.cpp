@@ -36,10 +36,10 @@ void RequireSomeSourceList(const SourceDocument& doc) {
 }
 
 // The document lives only during the run that loaded it.
-xml::Document LoadDocument(FileSystem& fs, const Path& document) {
+SourceDocument LoadDocument(FileSystem& fs, const Path& document) {
   if (!fs.Exists(document)) throw MissingFileError();
-  xml::Document doc = LoadSourceDocument(fs, document);
-  RequireSomeSourceList(SourceDocument(doc));
+  SourceDocument doc = SourceDocument::Load(fs, document);
+  RequireSomeSourceList(doc);
   return doc;
 }
 
@@ -67,19 +67,23 @@ ExportReport ReportOf(ExportTables& built, const Path& tables, bool written) {
 
 std::string DescribeShortened(const std::vector<ShortenedCode>& shortened, Detail detail) {
   if (shortened.empty()) return "";
-  std::map<std::string, std::size_t> per_list;
-  for (const ShortenedCode& c : shortened) ++per_list[c.list];
   std::string text = "Códigos cambiados porque el que les correspondía ya lo tenía otro valor:\n";
-  std::map<std::string, std::size_t> shown;
+  // The codes of each list, by its name; a list's codes come one after another.
+  std::map<std::string_view, std::size_t> per_list;
+  auto list = per_list.end();
   for (const ShortenedCode& c : shortened) {
-    if (detail == Detail::kSummary && shown[c.list]++ >= kSummaryCodes) continue;
-    text +=
-        "  " + c.list + ": «" + c.value + "» → " + c.code + " (" + c.taken + " ya estaba dado)\n";
+    if (list == per_list.end() || list->first != c.list) list = per_list.try_emplace(c.list).first;
+    if (list->second++ >= kSummaryCodes && detail == Detail::kSummary) continue;
+    text.append("  ").append(c.list).append(": «").append(c.value).append("» → ").append(c.code);
+    text.append(" (").append(c.taken).append(" ya estaba dado)\n");
   }
-  for (const auto& [list, count] : per_list) {
+  for (const auto& [name, count] : per_list) {
     if (detail == Detail::kSummary && count > kSummaryCodes) {
-      text += "  " + list + ": " + CountOf(count - kSummaryCodes, "código más", "códigos más") +
-              " (el informe completo los trae todos)\n";
+      text.append("  ")
+          .append(name)
+          .append(": ")
+          .append(CountOf(count - kSummaryCodes, "código más", "códigos más"))
+          .append(" (el informe completo los trae todos)\n");
     }
   }
   return text;
@@ -89,11 +93,11 @@ std::string DescribeShortened(const std::vector<ShortenedCode>& shortened, Detai
 
 ExportReport ExportarDocumento(FileSystem& fs, const Path& document, const Path& tables) {
   return WithOutcome(kNoTableChanged, [&] {
-    const xml::Document doc = LoadDocument(fs, document);
+    const SourceDocument doc = LoadDocument(fs, document);
     TableSetWriter writer(fs, tables, tables::ExportTableNames());
 
     ExportTables built;
-    RunSteps(SourceDocument(doc), built);
+    RunSteps(doc, built);
 
     const auto today = Today();
     std::vector<std::string> headers;
@@ -111,10 +115,10 @@ ExportReport ExportarDocumento(FileSystem& fs, const Path& document, const Path&
 
 ExportReport ComprobarDocumento(FileSystem& fs, const Path& document, const Path& tables) {
   return WithOutcome(kNoTableChanged, [&] {
-    const xml::Document doc = LoadDocument(fs, document);
+    const SourceDocument doc = LoadDocument(fs, document);
     if (!fs.IsDirectory(tables)) throw NoTableDirectory(tables);
     ExportTables built;
-    RunSteps(SourceDocument(doc), built);
+    RunSteps(doc, built);
     return ReportOf(built, tables, false);
   });
 }

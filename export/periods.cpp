@@ -32,7 +32,7 @@ Period ReadPeriod(const SourceRecord& record, std::size_t record_number, Finding
       {"ORDEN", &period.order},
   }};
   for (std::size_t i = 0; i < record.Count(); ++i) {
-    const std::optional<std::string> dato = record.Name(i);
+    const std::optional<std::string_view> dato = record.Name(i);
     bool known = false;
     for (const auto& [wanted, value] : names) {
       if (dato && *dato == wanted) {

@@ -1,7 +1,12 @@
 #include "export/source_list.h"
 
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
 #include "text/ansi.h"
 #include "text/error.h"
+#include "xml/element_reader.h"
 
 namespace tvb {
 namespace {
@@ -13,12 +18,14 @@ constexpr std::string_view kListName = "seq";
 constexpr std::string_view kValueNode = "salida";
 constexpr std::string_view kValueName = "dato";
 
-// The list name as this module keeps it, so that it outlives the caller's text.
-std::string_view KnownListName(std::string_view seq) {
-  for (const std::string_view name : kSourceListNames) {
-    if (name == seq) return name;
+constexpr std::size_t kNoList = std::size(kSourceListNames);
+
+// The number of a list the export reads; kNoList for any other.
+std::size_t ListIndex(std::string_view seq) {
+  for (std::size_t i = 0; i < std::size(kSourceListNames); ++i) {
+    if (kSourceListNames[i] == seq) return i;
   }
-  throw Error("La lista «" + std::string(seq) + "» no es una de las listas del documento");
+  return kNoList;
 }
 
 // What the value at `position` of a record of `list` is, for the user.
@@ -69,82 +76,147 @@ std::string_view Meaning(std::string_view list, std::size_t position) {
               "exportar.");
 }
 
-}  // namespace
-
-xml::Document LoadSourceDocument(FileSystem& fs, const Path& path) {
-  return xml::Document::Load(fs, path, kValueNode);
+// A size or place in the store as it keeps it; a store beyond that is a document
+// too large for this tool.
+std::uint32_t Narrow(std::size_t n) {
+  if (n > std::numeric_limits<std::uint32_t>::max()) {
+    throw std::length_error("the store of a source document is full");
+  }
+  return static_cast<std::uint32_t>(n);
 }
 
-template <typename Visit>
-void SourceDocument::ForEachList(std::string_view seq, Visit visit) const {
-  const xml::Element root = document_.Root();
-  const std::optional<xml::ElementName> outputs = document_.FindName(kOutputs);
-  const std::optional<xml::ElementName> list_name = document_.FindName(kList);
-  if (!root || root.name() != kRoot || !outputs || !list_name) return;
-  for (xml::Element out = root.FirstChild(*outputs); out; out = out.NextSibling(*outputs)) {
-    for (xml::Element list = out.FirstChild(*list_name); list;
-         list = list.NextSibling(*list_name)) {
-      if (list.Attribute(kListName) == seq && !visit(list, *list_name)) return;
+}  // namespace
+
+// Fills a document's store as the reading hands over its elements. The elements
+// handed over nest in one way only, so the depth tells what each one is: the
+// root, SALIDAS, a list, a record, a value node and what lies inside it.
+class SourceDocument::Loader final : public xml::ElementHandler {
+ public:
+  explicit Loader(SourceDocument& document) : doc_(document) {}
+
+  xml::Content Start(std::string_view name, const xml::Attributes& attributes) override {
+    switch (depth_) {
+      case kInDocument:
+        return Enter(name == kRoot);
+      case kInRoot:
+        return Enter(name == kOutputs);
+      case kInOutputs:
+        return name == kList ? StartList(attributes.Find(kListName)) : xml::Content::kNothing;
+      case kInList:
+        return name == kList ? StartRecord() : xml::Content::kNothing;
+      case kInRecord:
+        return name == kValueNode ? StartValue(attributes) : xml::Content::kNothing;
+      default:  // inside a value node: its text is the value's
+        ++depth_;
+        return xml::Content::kText;
     }
   }
+
+  void End() override {
+    if (--depth_ == kInRecord) EndValue();
+  }
+
+  void Text(std::string_view text) override { doc_.text_.append(text); }
+
+ private:
+  enum Depth : std::size_t { kInDocument, kInRoot, kInOutputs, kInList, kInRecord };
+
+  xml::Content Enter(bool wanted) {
+    if (!wanted) return xml::Content::kNothing;
+    ++depth_;
+    return xml::Content::kElements;
+  }
+
+  xml::Content StartList(std::optional<std::string_view> seq) {
+    list_ = seq ? ListIndex(*seq) : kNoList;
+    if (list_ == kNoList) return xml::Content::kNothing;
+    doc_.lists_[list_].present = true;
+    return Enter(true);
+  }
+
+  xml::Content StartRecord() {
+    doc_.lists_[list_].records.push_back({Narrow(doc_.values_.size()), 0});
+    return Enter(true);
+  }
+
+  xml::Content StartValue(const xml::Attributes& attributes) {
+    node_ = {};
+    if (const std::optional<std::string_view> dato = attributes.Find(kValueName)) {
+      node_.name = Keep(*dato);
+      node_.named = true;
+    }
+    value_start_ = doc_.text_.size();
+    ++depth_;
+    return xml::Content::kText;
+  }
+
+  void EndValue() {
+    std::string& text = doc_.text_;
+    const std::string_view value =
+        Trim(std::string_view(text.data() + value_start_, text.size() - value_start_));
+    std::memmove(text.data() + value_start_, value.data(), value.size());
+    text.resize(value_start_ + value.size());
+    Utf8ToAnsiInPlace(text, value_start_);
+    node_.value = {Narrow(value_start_), Narrow(text.size() - value_start_)};
+    doc_.values_.push_back(node_);
+    ++doc_.lists_[list_].records.back().count;
+  }
+
+  // Appends `utf8` to the store as ANSI text.
+  source_store::Span Keep(std::string_view utf8) {
+    std::string& text = doc_.text_;
+    const std::size_t at = text.size();
+    text.append(utf8);
+    Utf8ToAnsiInPlace(text, at);
+    return {Narrow(at), Narrow(text.size() - at)};
+  }
+
+  SourceDocument& doc_;
+  std::size_t depth_ = kInDocument;
+  std::size_t list_ = kNoList;  // the list open
+  source_store::ValueNode node_;
+  std::size_t value_start_ = 0;  // where the value node's text starts in the store
+};
+
+SourceDocument SourceDocument::Load(FileSystem& fs, const Path& path) {
+  SourceDocument document(path);
+  Loader loader(document);
+  xml::ReadElements(fs, path, loader);
+  return document;
 }
 
 SourceList SourceDocument::List(std::string_view seq) const {
-  const std::string_view name = KnownListName(seq);
-  std::vector<xml::Element> records;
-  ForEachList(name, [&](xml::Element list, xml::ElementName record_name) {
-    for (xml::Element record = list.FirstChild(record_name); record;
-         record = record.NextSibling(record_name)) {
-      records.push_back(record);
-    }
-    return true;
-  });
-  return SourceList(name, document_.FindName(kValueNode), std::move(records));
+  const std::size_t index = ListIndex(seq);
+  if (index == kNoList) {
+    throw Error("La lista «" + std::string(seq) + "» no es una de las listas del documento");
+  }
+  return SourceList(*this, index, kSourceListNames[index], lists_[index].records.size());
 }
 
 bool SourceDocument::HoldsList(std::string_view seq) const {
-  bool found = false;
-  ForEachList(seq, [&](xml::Element, xml::ElementName) {
-    found = true;
-    return false;  // one is enough
-  });
-  return found;
+  const std::size_t index = ListIndex(seq);
+  return index != kNoList && lists_[index].present;
 }
 
 SourceRecord SourceList::operator[](std::size_t index) const {
-  SourceRecord record(name_, index + 1);
-  const xml::Element at = records_.at(index);
-  if (!value_name_) return record;
-  for (xml::Element value = at.FirstChild(*value_name_); value;
-       value = value.NextSibling(*value_name_)) {
-    record.Add(value);
-  }
-  return record;
+  const SourceDocument::Record& record = document_->lists_[list_].records.at(index);
+  return SourceRecord(*document_, name_, index + 1, document_->values_.data() + record.first_value,
+                      record.count);
 }
 
-void SourceRecord::Add(xml::Element value) {
-  if (count_ < kInPlace) {
-    first_values_[count_] = value;
-  } else {
-    further_values_.push_back(value);
-  }
-  ++count_;
-}
-
-xml::Element SourceRecord::ValueNode(std::size_t position) const {
+const SourceRecord::Node& SourceRecord::At(std::size_t position) const {
   if (position >= count_) FailMissing(list_, number_, position, count_);
-  return position < kInPlace ? first_values_[position] : further_values_[position - kInPlace];
+  return values_[position];
 }
 
-std::string SourceRecord::Value(std::size_t position) const {
-  std::string scratch;
-  return Utf8ToAnsi(Trim(ValueNode(position).Text(scratch)));
+std::string_view SourceRecord::Value(std::size_t position) const {
+  return document_->Text(At(position).value);
 }
 
-std::optional<std::string> SourceRecord::Name(std::size_t position) const {
-  const std::optional<std::string_view> dato = ValueNode(position).Attribute(kValueName);
-  if (!dato) return std::nullopt;
-  return Utf8ToAnsi(*dato);
+std::optional<std::string_view> SourceRecord::Name(std::size_t position) const {
+  const Node& node = At(position);
+  if (!node.named) return std::nullopt;
+  return document_->Text(node.name);
 }
 
 }  // namespace tvb

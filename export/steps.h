@@ -20,9 +20,16 @@
 #include "tables/table_set.h"
 #include "text/error.h"
 #include "text/findings.h"
-#include "xml/document.h"
 
 namespace tvb {
+
+// A map keyed by ANSI text that is looked up by views, without making a string.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+template <typename Value>
+using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
 
 // The tables of one export run, built in memory, and what the subjects and tasks
 // steps share. Every run starts from a new, empty ExportTables.
@@ -36,18 +43,18 @@ struct ExportTables {
   TableBuilder diashorast{tables::kDiashorast};
 
   // The list (a name the steps spell out) and the record number that gave a
-  // long code, told only when another record brings the same code.
+  // long code, told only when another record brings the same code, and the
+  // short code it was given: the assignments name a subject by the code the
+  // subjects step gave it.
   struct LongCodeSource {
     std::string_view list;
     std::size_t record;
+    std::string short_code;
   };
   // Long codes accepted so far by the subjects and tasks steps, case folded.
-  std::unordered_map<std::string, LongCodeSource> ListaCodigosLargos;
+  TextMap<LongCodeSource> ListaCodigosLargos;
   // Short codes given so far to subjects and tasks: the codes of ASIGNOMT.
   CodeList ListaCodigosCortos{kSubjectAndTaskCodes, tables::kAsignomt.name};
-  // The short code of each accepted subject, by its long code case folded: the
-  // assignments name a subject by the code the subjects step gave it.
-  std::unordered_map<std::string, std::string> subject_short_code;
 
   // For the report: records and values passed over, and codes shortened.
   Findings passed_over;

@@ -9,10 +9,10 @@ void ExportarProfesores(const SourceDocument& doc, ExportTables& out) {
   CodeList codes(kTeacherCodes, tables::kProft.name);
   codes.ReportShortened(&out.shortened, "PROFESORES");
   ForEachRecord(&out.passed_over, doc, "PROFESORES", [&](const SourceRecord& record, std::size_t) {
-    const std::string employee = record.Value(0);
-    const std::string post_date = record.Value(1);
-    const std::string name = record.Value(2);
-    const std::string abbreviation = record.Value(3);
+    const std::string_view employee = record.Value(0);
+    const std::string_view post_date = record.Value(1);
+    const std::string_view name = record.Value(2);
+    const std::string_view abbreviation = record.Value(3);
     out.proft.Append();
     out.proft.Set(proft::ABREV, codes.Shorten(abbreviation));
     out.proft.Set(proft::NOMBRE, name);
@@ -26,9 +26,9 @@ void ExportarAulas(const SourceDocument& doc, ExportTables& out) {
   CodeList codes(kRoomCodes, tables::kAulat.name);
   codes.ReportShortened(&out.shortened, "AULAS");
   ForEachRecord(&out.passed_over, doc, "AULAS", [&](const SourceRecord& record, std::size_t) {
-    const std::string key = record.Value(0);
-    const std::string name = record.Value(1);
-    const std::string abbreviation = record.Value(2);
+    const std::string_view key = record.Value(0);
+    const std::string_view name = record.Value(1);
+    const std::string_view abbreviation = record.Value(2);
     // A room without abbreviation is coded from its room key.
     const std::string code = codes.Shorten(abbreviation.empty() ? key : abbreviation);
     out.aulat.Append();

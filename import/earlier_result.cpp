@@ -6,7 +6,7 @@
 
 #include "text/ansi.h"
 #include "text/error.h"
-#include "xml/element_reading.h"
+#include "xml/element_reader.h"
 
 namespace tvb {
 namespace {
@@ -25,51 +25,18 @@ bool IsNumbered(std::optional<std::string_view> seq, std::string_view prefix) {
 
 // The elements met, by their depth below the document: the root is 1, SALIDAS
 // 2, a teacher list 3, its values and slot lists 4, a slot's values 5.
-class ResultReader : public xml::ElementEvents {
+class ResultReader : public xml::ElementHandler {
  public:
   explicit ResultReader(const Path& path) : path_(path) {}
 
-  void Start(std::string_view name, const xml::Attributes& attributes) override {
+  xml::Content Start(std::string_view name, const xml::Attributes& attributes) override {
     ++depth_;
     // An element within a value node: its text is the value's.
-    if (capture_) return;
-    switch (depth_) {
-      case 2:
-        outputs_ = !outputs_seen_ && name == "SALIDAS";
-        if (outputs_) outputs_seen_ = true;
-        break;
-      case 3:
-        if (!outputs_) break;
-        if (name == "ERROR") status_ = true;
-        teacher_ = name == "listasal" && IsNumbered(attributes.Find("seq"), "EMP_");
-        if (teacher_) {
-          employee_.clear();
-          teacher_added_ = false;
-        }
-        break;
-      case 4:
-        if (!teacher_) break;
-        slot_ = name == "listasal" && IsNumbered(attributes.Find("seq"), "TRAMO_");
-        if (slot_) {
-          for (std::string& value : values_) value.clear();
-        } else if (name == "salida" && attributes.Find("dato") == "X_EMPLEADO") {
-          capture_ = &employee_;
-          employee_.clear();
-        }
-        break;
-      case 5:
-        if (!slot_ || name != "salida") break;
-        if (const auto dato = attributes.Find("dato")) {
-          for (std::size_t i = 0; i < kSlotValues.size(); ++i) {
-            if (*dato == kSlotValues[i]) {
-              capture_ = &values_[i];
-              capture_->clear();
-            }
-          }
-        }
-        break;
-    }
+    if (capture_) return xml::Content::kText;
+    const xml::Content wanted = Wanted(name, attributes);
     if (capture_) capture_depth_ = depth_;
+    if (wanted == xml::Content::kNothing) --depth_;  // passed over: it does not end here
+    return wanted;
   }
 
   void Text(std::string_view text) override {
@@ -116,6 +83,50 @@ class ResultReader : public xml::ElementEvents {
   }
 
  private:
+  // What is read of an element met at depth_ outside any value.
+  xml::Content Wanted(std::string_view name, const xml::Attributes& attributes) {
+    switch (depth_) {
+      case 1:
+        return xml::Content::kElements;
+      case 2:
+        outputs_ = !outputs_seen_ && name == "SALIDAS";
+        if (!outputs_) break;
+        outputs_seen_ = true;
+        return xml::Content::kElements;
+      case 3:
+        if (name == "ERROR") status_ = true;
+        teacher_ = name == "listasal" && IsNumbered(attributes.Find("seq"), "EMP_");
+        if (!teacher_) break;
+        employee_.clear();
+        teacher_added_ = false;
+        return xml::Content::kElements;
+      case 4:
+        slot_ = name == "listasal" && IsNumbered(attributes.Find("seq"), "TRAMO_");
+        if (slot_) {
+          for (std::string& value : values_) value.clear();
+          return xml::Content::kElements;
+        }
+        if (name == "salida" && attributes.Find("dato") == "X_EMPLEADO") {
+          capture_ = &employee_;
+          employee_.clear();
+          return xml::Content::kText;
+        }
+        break;
+      case 5:
+        if (name != "salida") break;
+        if (const auto dato = attributes.Find("dato")) {
+          for (std::size_t i = 0; i < kSlotValues.size(); ++i) {
+            if (*dato != kSlotValues[i]) continue;
+            capture_ = &values_[i];
+            capture_->clear();
+            return xml::Content::kText;
+          }
+        }
+        break;
+    }
+    return xml::Content::kNothing;
+  }
+
   Error NotAResult(const std::string& why) const {
     return Error("El documento " + ShowPath(path_) + " no es un resultado de importación: " + why +
                  ".");
@@ -147,7 +158,7 @@ class ResultReader : public xml::ElementEvents {
 
 ResultSlots ReadEarlierResult(FileSystem& fs, const Path& path) {
   ResultReader reader(path);
-  xml::ReadElements(fs, path, reader);
+  xml::ReadElementsInPieces(fs, path, reader);
   return reader.Finish();
 }
 

@@ -1,8 +1,8 @@
 // The reading of a result document that an earlier import wrote, for the
 // comparison with the one an import is about to write in its place. The
-// document is streamed (xml/element_reading.h), never held as a tree: what is
-// kept is its teacher lists and slot lists (result_document.h shows their
-// layout), each text once.
+// document is read piece by piece (xml/element_reader.h), never held whole or as
+// a tree: what is kept is its teacher lists and slot lists (result_document.h
+// shows their layout), each text once.
 //
 // The content is read where the import puts it: the first SALIDAS child of the
 // root, which holds the status block ERROR and, after any lists of its own, the

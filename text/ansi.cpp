@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <iterator>
 
 #include "text/utf8.h"
@@ -42,6 +43,17 @@ unsigned char FoldByte(unsigned char c) {
 
 bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 32; }
 
+// Where the run of ASCII that starts at `from` ends: eight bytes at a time.
+std::size_t AsciiEnd(std::string_view text, std::size_t from) {
+  std::size_t i = from;
+  for (std::uint64_t eight = 0; i + 8 <= text.size(); i += 8) {
+    std::memcpy(&eight, text.data() + i, 8);
+    if (eight & 0x8080808080808080u) break;
+  }
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i;
+}
+
 }  // namespace
 
 char32_t AnsiToCodePoint(unsigned char byte) {
@@ -79,27 +91,41 @@ void AppendUtf8(std::string& out, char32_t cp) {
 }
 
 std::string Utf8ToAnsi(std::string_view utf8) {
-  // One byte per character: never longer than its UTF-8. ASCII, most of any
-  // text, is copied as it is.
-  std::string out(utf8.size(), '\0');
-  std::size_t n = 0, i = 0;
+  std::string out(utf8);
+  Utf8ToAnsiInPlace(out, 0);
+  return out;
+}
+
+void Utf8ToAnsiInPlace(std::string& text, std::size_t from) {
+  // One byte per character, written where its UTF-8 started or before. ASCII,
+  // most of any text, stays as it is.
+  const std::string_view utf8(text);
+  std::size_t i = AsciiEnd(utf8, from);
+  std::size_t n = i;
   while (i < utf8.size()) {
     const auto byte = static_cast<unsigned char>(utf8[i]);
     if (byte < 0x80) {
-      out[n++] = static_cast<char>(byte);
+      text[n++] = static_cast<char>(byte);
       ++i;
     } else {
-      out[n++] = CodePointToAnsi(NextCodePoint(utf8, i).value_or(char32_t{0xFFFD}));
+      text[n++] = CodePointToAnsi(NextCodePoint(utf8, i).value_or(char32_t{0xFFFD}));
     }
   }
-  out.resize(n);
-  return out;
+  text.resize(n);
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {
   std::string out;
   out.reserve(ansi.size() + ansi.size() / 8);
-  for (char c : ansi) AppendUtf8(out, AnsiToCodePoint(static_cast<unsigned char>(c)));
+  std::size_t i = 0;
+  while (i < ansi.size()) {
+    // A run of ASCII goes as it is.
+    const std::size_t ascii_end = AsciiEnd(ansi, i);
+    out.append(ansi.substr(i, ascii_end - i));
+    if (ascii_end == ansi.size()) break;
+    AppendUtf8(out, AnsiToCodePoint(static_cast<unsigned char>(ansi[ascii_end])));
+    i = ascii_end + 1;
+  }
   return out;
 }
 
@@ -135,6 +161,8 @@ std::string FoldCase(std::string_view ansi) {
   for (char& c : out) c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
   return out;
 }
+
+char FoldLetter(char c) { return static_cast<char>(FoldByte(static_cast<unsigned char>(c))); }
 
 bool SameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

@@ -23,6 +23,9 @@ char32_t AnsiToCodePoint(unsigned char byte);
 
 // UTF-8 to ANSI. Malformed UTF-8 sequences become '?', one per bad byte.
 std::string Utf8ToAnsi(std::string_view utf8);
+// The same in place, for the UTF-8 text of `text` from `from` on: ANSI is never
+// longer than its UTF-8, and `text` is cut to its end.
+void Utf8ToAnsiInPlace(std::string& text, std::size_t from);
 // ANSI to UTF-8; always lossless.
 std::string AnsiToUtf8(std::string_view ansi);
 
@@ -42,6 +45,8 @@ std::string AsciiLower(std::string_view text);
 // (a-z, à-þ but ÷, š, œ, ž, ÿ). Two texts are equal without regard to letter case
 // exactly when their folded forms are equal; the folded form serves as hash key.
 std::string FoldCase(std::string_view ansi);
+// The same for one character.
+char FoldLetter(char c);
 bool SameText(std::string_view a, std::string_view b);
 
 }  // namespace tvb

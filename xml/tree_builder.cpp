@@ -8,18 +8,13 @@
 #include <string>
 
 #include "xml/element_stack.h"
+#include "xml/expansion_meter.h"
 #include "xml/expat_parser.h"
 #include "xml/load_error.h"
 #include "xml/parse_reasons.h"
 
 namespace tvb::xml {
 namespace {
-
-// Entities may add this much to the tree beyond what the document's own bytes
-// hold, before the reading ends ("billion laughs").
-constexpr std::size_t kExpansionAllowance = std::size_t{16} << 20;
-// What a node and an attribute cost the tree, for that count.
-constexpr std::size_t kNodeBytes = 16, kAttributeBytes = 12;
 
 std::string_view View(const XML_Char* text) { return text ? std::string_view(text) : ""; }
 
@@ -32,7 +27,7 @@ class Builder {
         guards_(guards),
         stack_(tree),
         value_name_(tree.NewElementName(value_element)),
-        expansion_limit_(kExpansionAllowance + input) {}
+        meter_(parser, input) {}
 
   void Install();
   bool root_started() const { return root_started_; }
@@ -56,11 +51,10 @@ class Builder {
   }
 
   void Stop(ParseFailure why);
-  // Counts the tree bytes of an event when they come from entities: every event
-  // after the first at the same place in the document stems from an entity's
-  // replacement text. True when they do.
-  bool Charge(std::size_t bytes);
-  void Expand(std::size_t bytes);
+  // Stops the reading when entities have expanded beyond measure.
+  void Within(bool within) {
+    if (!within) Stop(ExpansionMeter::Exceeded());
+  }
 
   void StartElement(const XML_Char* name, const XML_Char** attributes);
   void Text(std::string_view text);
@@ -73,10 +67,7 @@ class Builder {
   ElementStack stack_;
   std::uint32_t value_name_;  // a value node keeps all its text
   bool root_started_ = false;
-  bool has_document_type_ = false;
-  XML_Index last_index_ = -1;
-  std::size_t expanded_ = 0;
-  std::size_t expansion_limit_;
+  ExpansionMeter meter_;
   std::optional<ParseFailure> failure_;
 };
 
@@ -99,7 +90,7 @@ void Builder::Install() {
       [](void* self) { Guarded(self, [](Builder& b) { b.stack_.EndCData(); }); });
   XML_SetStartDoctypeDeclHandler(
       parser_, [](void* self, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-        Of(self).has_document_type_ = true;
+        Of(self).meter_.DocumentType();
       });
   XML_SetSkippedEntityHandler(parser_, [](void* self, const XML_Char* name, int parameter) {
     Guarded(self, [&](Builder& b) { b.SkippedEntity(View(name), parameter != 0); });
@@ -111,50 +102,22 @@ void Builder::Stop(ParseFailure why) {
   XML_StopParser(parser_, XML_FALSE);
 }
 
-bool Builder::Charge(std::size_t bytes) {
-  // Without a document type there are no entities but the five predefined ones.
-  if (!has_document_type_) return false;
-  const XML_Index at = XML_GetCurrentByteIndex(parser_);
-  if (at != last_index_) {
-    last_index_ = at;
-    return false;
-  }
-  Expand(bytes);
-  return true;
-}
-
-void Builder::Expand(std::size_t bytes) {
-  expanded_ += bytes;
-  if (expanded_ > expansion_limit_) {
-    Stop({"las referencias a entidades se expanden más de lo admitido", LoadFault::kDocument});
-  }
-}
-
 void Builder::StartElement(const XML_Char* name, const XML_Char** attributes) {
   root_started_ = true;
   const NodeId element = tree_.NewElement(name);
-  std::size_t attribute_bytes = 0;
-  for (const XML_Char** at = attributes; *at; at += 2) {
-    const std::string_view value(at[1]);
-    tree_.AddAttribute(element, at[0], value);
-    attribute_bytes += value.size() + kAttributeBytes;
-  }
-  if (!Charge(kNodeBytes + attribute_bytes) && has_document_type_) {
-    // Values longer than the tag came from entities, or are declared defaults.
-    const auto tag = static_cast<std::size_t>(XML_GetCurrentByteCount(parser_));
-    if (attribute_bytes > tag) Expand(attribute_bytes - tag);
-  }
+  for (const XML_Char** at = attributes; *at; at += 2) tree_.AddAttribute(element, at[0], at[1]);
+  Within(meter_.Element(attributes));
   stack_.Open(element, tree_.NameId(element) == value_name_);
 }
 
 void Builder::Text(std::string_view text) {
   stack_.Text(text);
-  Charge(kNodeBytes + text.size());
+  Within(meter_.Text(text.size()));
 }
 
 void Builder::StartCData() {
   stack_.StartCData();
-  Charge(kNodeBytes);
+  Within(meter_.CData());
 }
 
 void Builder::SkippedEntity(std::string_view name, bool parameter) {

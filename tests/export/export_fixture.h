@@ -9,11 +9,10 @@
 #include "export/steps.h"
 #include "tests/support/school_document.h"
 #include "tests/support/temp_dir.h"
-#include "xml/document.h"
 
 namespace tvb::testing {
 
-inline xml::Document LoadXml(const TempDir& dir, const std::string& xml) {
+inline SourceDocument LoadXml(const TempDir& dir, const std::string& xml) {
   const auto path = dir / "doc.xml";
   WriteFile(path, xml);
   return LoadSourceDocument(RealFileSystem(), path);

@@ -8,12 +8,11 @@
 
 #include "tests/xml/xml_files.h"
 #include "text/error.h"
-#include "xml/document.h"
 
 namespace tvb {
 namespace {
 
-using testing::LoadBytes;
+using testing::LoadLists;
 using testing::TempDir;
 
 std::string Servicio(const std::string& salidas) {
@@ -34,7 +33,7 @@ std::string ListOf(const std::string& seq, const std::string& records) {
 // The first value of every record of the list.
 std::vector<std::string> FirstValues(const SourceList& list) {
   std::vector<std::string> values;
-  for (std::size_t i = 0; i < list.size(); ++i) values.push_back(list[i].Value(0));
+  for (std::size_t i = 0; i < list.size(); ++i) values.emplace_back(list[i].Value(0));
   return values;
 }
 
@@ -64,8 +63,8 @@ TEST(SourceList, SelectsOnlyTheExactPath) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     TempDir dir;
-    const xml::Document doc = LoadBytes(dir, c.document);
-    EXPECT_EQ(FirstValues(SourceDocument(doc).List("MATERIAS")), c.expected);
+    const SourceDocument doc = LoadLists(dir, c.document);
+    EXPECT_EQ(FirstValues(doc.List("MATERIAS")), c.expected);
   }
 }
 
@@ -75,21 +74,21 @@ TEST(SourceList, EveryListNameHasItsSelection) {
                                           "CURSOS",   "GRUPOS", "INTERVALOS"};
   std::string lists;
   for (const std::string& name : names) lists += ListOf(name, RecordOf({name}));
-  const xml::Document doc = LoadBytes(dir, Servicio(lists));
+  const SourceDocument doc = LoadLists(dir, Servicio(lists));
   for (const std::string& name : names) {
-    const SourceList list = SourceDocument(doc).List(name);
+    const SourceList list = doc.List(name);
     EXPECT_EQ(list.name(), name);
     EXPECT_EQ(FirstValues(list), std::vector<std::string>{name});
   }
-  EXPECT_THROW(SourceDocument(doc).List("OTRA"), Error);
+  EXPECT_THROW(doc.List("OTRA"), Error);
 }
 
 TEST(SourceList, RecordsOfAnyLengthAreRecords) {
   TempDir dir;
-  const xml::Document doc = LoadBytes(
+  const SourceDocument doc = LoadLists(
       dir,
       Servicio(ListOf("MATERIAS", "<listasal/>" + RecordOf({"solo"}) + RecordOf({"a", "b", "c"}))));
-  const SourceList list = SourceDocument(doc).List("MATERIAS");
+  const SourceList list = doc.List("MATERIAS");
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0].Count(), 0u);
   EXPECT_EQ(list[1].Count(), 1u);
@@ -98,12 +97,12 @@ TEST(SourceList, RecordsOfAnyLengthAreRecords) {
 
 TEST(SourceList, OnlySalidaChildrenArePositions) {
   TempDir dir;
-  const xml::Document doc = LoadBytes(
+  const SourceDocument doc = LoadLists(
       dir,
       Servicio(ListOf("MATERIAS",
                       "<listasal><nota>x</nota><salida>a</salida><!-- c --><otro><salida>n"
                       "</salida></otro><salida>b</salida>texto<salida>c</salida></listasal>")));
-  const SourceRecord record = SourceDocument(doc).List("MATERIAS")[0];
+  const SourceRecord record = doc.List("MATERIAS")[0];
   ASSERT_EQ(record.Count(), 3u);
   EXPECT_EQ(record.Value(0), "a");
   EXPECT_EQ(record.Value(1), "b");
@@ -131,20 +130,20 @@ TEST(SourceList, ValueIsAllTextTrimmedAtBothEnds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     TempDir dir;
-    const xml::Document doc =
-        LoadBytes(dir, Servicio(ListOf("MATERIAS", RecordOf({c.node_content, "x"}))));
-    EXPECT_EQ(SourceDocument(doc).List("MATERIAS")[0].Value(0), c.value);
+    const SourceDocument doc =
+        LoadLists(dir, Servicio(ListOf("MATERIAS", RecordOf({c.node_content, "x"}))));
+    EXPECT_EQ(doc.List("MATERIAS")[0].Value(0), c.value);
   }
 }
 
 TEST(SourceList, NameIsTheDatoAttributeAsWritten) {
   TempDir dir;
-  const xml::Document doc = LoadBytes(
+  const SourceDocument doc = LoadLists(
       dir, Servicio(ListOf("INTERVALOS",
                            "<listasal><salida dato=\"NOMBRE\">a</salida><salida dato=\"nombre\"/>"
                            "<salida dato=\" NOMBRE \"/><salida/><salida dato=\"AÑO\"/>"
                            "<salida dato=\"\"/></listasal>")));
-  const SourceRecord record = SourceDocument(doc).List("INTERVALOS")[0];
+  const SourceRecord record = doc.List("INTERVALOS")[0];
   EXPECT_EQ(record.Name(0), "NOMBRE");
   EXPECT_EQ(record.Name(1), "nombre");
   EXPECT_EQ(record.Name(2), " NOMBRE ");
@@ -155,11 +154,11 @@ TEST(SourceList, NameIsTheDatoAttributeAsWritten) {
 
 TEST(SourceList, MissingPositionNamesListRecordAndPosition) {
   TempDir dir;
-  const xml::Document doc = LoadBytes(
+  const SourceDocument doc = LoadLists(
       dir, Servicio(ListOf("MATERIAS", RecordOf({"a", "b", "c", "d", "e"}) + RecordOf({"a", "b"})) +
                     ListOf("MATERIAS", RecordOf({"a", "b", "c"}))));
   // The list name outlives the text it was asked with.
-  const SourceList list = SourceDocument(doc).List(std::string("MATERIAS"));
+  const SourceList list = doc.List(std::string("MATERIAS"));
   ASSERT_EQ(list.size(), 3u);
   const SourceRecord third = list[2];
   EXPECT_EQ(third.Value(2), "c");

@@ -16,9 +16,9 @@ class ExportStepsTest : public ::testing::Test {
  protected:
   ExportTables Run(const SchoolDocument& school,
                    std::initializer_list<void (*)(const SourceDocument&, ExportTables&)> steps) {
-    const xml::Document doc = testing::LoadXml(dir_, school.Xml());
+    const SourceDocument doc = testing::LoadXml(dir_, school.Xml());
     ExportTables out;
-    for (auto step : steps) step(SourceDocument(doc), out);
+    for (auto step : steps) step(doc, out);
     return out;
   }
   testing::TempDir dir_;

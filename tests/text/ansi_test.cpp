@@ -30,6 +30,34 @@ TEST(AnsiTest, ConvertsUtf8ToWindows1252) {
   }
 }
 
+// Long runs of ASCII are found eight bytes at a time: the characters around
+// them convert alike, both ways, and text kept before them stays as it is.
+TEST(AnsiTest, ConvertsInPlaceAfterWhatItKeeps) {
+  struct Case {
+    std::string utf8, ansi;
+    bool round_trip;
+  };
+  const std::string ascii = "Departamento de Lengua y Literatura";
+  const Case cases[] = {
+      {ascii, ascii, true},
+      {ascii + "\xC3\xB1", ascii + "\xF1", true},
+      {"\xC3\xB1" + ascii, "\xF1" + ascii, true},
+      {ascii + "\xE2\x82\xAC" + ascii, ascii + "\x80" + ascii, true},
+      {"12345678\xC3\xA9", "12345678\xE9", true},
+      {ascii + "\xC3", ascii + "?", false},
+  };
+  for (const Case& c : cases) {
+    for (const std::string kept : {"", "ya \xE9sta "}) {
+      std::string text = kept + c.utf8;
+      Utf8ToAnsiInPlace(text, kept.size());
+      EXPECT_EQ(text, kept + c.ansi) << c.utf8;
+    }
+    if (c.round_trip) {
+      EXPECT_EQ(AnsiToUtf8(c.ansi), c.utf8);
+    }
+  }
+}
+
 TEST(AnsiTest, MalformedUtf8BecomesQuestionMarks) {
   EXPECT_EQ(Utf8ToAnsi("a\xC3"), "a?");          // truncated sequence
   EXPECT_EQ(Utf8ToAnsi("\xC0\xAF"), "??");       // overlong form

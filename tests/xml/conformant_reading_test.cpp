@@ -39,11 +39,20 @@ struct Refused {
 // Loading the document, and copying it with its SALIDAS replaced, both refuse
 // it for `reason`; no copy is left.
 void ExpectRefused(const TempDir& dir, const Refused& c) {
+  std::string refusal;
   try {
     LoadBytes(dir, c.document);
     ADD_FAILURE() << "loaded";
   } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    refusal = e.what();
+    EXPECT_NE(refusal.find(c.reason), std::string::npos) << e.what();
+  }
+  // The export's reading of its lists, which builds no tree, refuses it alike.
+  try {
+    testing::LoadLists(dir, c.document);
+    ADD_FAILURE() << "lists loaded";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.what(), refusal);
   }
   try {
     testing::SavedReplacing(dir, c.document,
@@ -133,9 +142,9 @@ TEST(ConformantReading, NothingOutsideTheDocumentIsRead) {
     ExpectRefused(dir, c);
   }
   // The external subset alone is left unread, and the document loads.
-  const Document doc = LoadBytes(dir, Materias("<!DOCTYPE SERVICIO SYSTEM \"fuera.dtd\">",
-                                               "<salida>k</salida><salida>v</salida>"));
-  EXPECT_EQ(SourceDocument(doc).List("MATERIAS")[0].Value(1), "v");
+  const SourceDocument doc = testing::LoadLists(
+      dir, Materias("<!DOCTYPE SERVICIO SYSTEM \"fuera.dtd\">", "<salida>k</salida><salida>v</salida>"));
+  EXPECT_EQ(doc.List("MATERIAS")[0].Value(1), "v");
 }
 
 // Entities that expand past all measure end the loading with an error, in text
@@ -200,8 +209,8 @@ TEST(ConformantReading, ValuesAreWhatXmlReads) {
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.label);
     TempDir dir;
-    const Document doc = LoadBytes(dir, c.document);
-    const SourceRecord record = SourceDocument(doc).List("MATERIAS")[0];
+    const SourceDocument doc = testing::LoadLists(dir, c.document);
+    const SourceRecord record = doc.List("MATERIAS")[0];
     ASSERT_EQ(record.Count(), c.values.size());
     for (std::size_t i = 0; i < c.values.size(); ++i) EXPECT_EQ(record.Value(i), c.values[i]);
   }
@@ -209,12 +218,12 @@ TEST(ConformantReading, ValuesAreWhatXmlReads) {
 
 TEST(ConformantReading, DeclaredDefaultAttributesAreSupplied) {
   TempDir dir;
-  const Document doc =
-      LoadBytes(dir,
+  const SourceDocument doc =
+      testing::LoadLists(dir,
                 "<!DOCTYPE SERVICIO [<!ATTLIST salida dato CDATA \"ORDEN\">]><SERVICIO><SALIDAS>"
                 "<listasal seq=\"INTERVALOS\"><listasal><salida>3</salida><salida dato=\"NOMBRE\">x"
                 "</salida></listasal></listasal></SALIDAS></SERVICIO>");
-  const SourceRecord record = SourceDocument(doc).List("INTERVALOS")[0];
+  const SourceRecord record = doc.List("INTERVALOS")[0];
   EXPECT_EQ(record.Name(0), "ORDEN");
   EXPECT_EQ(record.Name(1), "NOMBRE");
 }
@@ -236,8 +245,8 @@ TEST(ConformantReading, TheResultOfSuchADocumentLoadsAgain) {
                                 save.Leaf("salida", "dato", "N", "1");
                               });
   EXPECT_EQ(saved.find("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + kept), 0u) << saved;
-  const Document again = LoadSourceDocument(RealFileSystem(), dir / "resultado.xml");
-  EXPECT_EQ(SourceDocument(again).List("AULAS")[0].Value(0), "1");
+  const SourceDocument again = SourceDocument::Load(RealFileSystem(), dir / "resultado.xml");
+  EXPECT_EQ(again.List("AULAS")[0].Value(0), "1");
   if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {
     const std::string check =
         "xmllint --noout '" + (dir / "resultado.xml").string() + "' 2>/dev/null";

@@ -29,8 +29,8 @@ TEST(DeepDocument, IsCopiedAsItIs) {
                                 save.Leaf("salida", "dato", "N", "1");
                               });
   EXPECT_EQ(saved.substr(0, head.size()), head);
-  const Document again = LoadSourceDocument(RealFileSystem(), dir / "resultado.xml");
-  EXPECT_EQ(SourceDocument(again).List("AULAS")[0].Value(0), "1");
+  const SourceDocument again = SourceDocument::Load(RealFileSystem(), dir / "resultado.xml");
+  EXPECT_EQ(again.List("AULAS")[0].Value(0), "1");
 }
 
 }  // namespace

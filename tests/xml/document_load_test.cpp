@@ -68,7 +68,8 @@ TEST(DocumentLoad, ReadsEveryAcceptedEncoding) {
     TempDir dir;
     const Document doc = LoadBytes(dir, c.bytes);
     EXPECT_EQ(doc.encoding(), c.encoding);
-    const SourceList materias = SourceDocument(doc).List("MATERIAS");
+    const SourceDocument lists = testing::LoadLists(dir, c.bytes);
+    const SourceList materias = lists.List("MATERIAS");
     ASSERT_EQ(materias.size(), 1u);
     EXPECT_EQ(materias[0].Value(1), kMixedAnsi);
   }
@@ -149,14 +150,23 @@ TEST(DocumentLoad, FailureNamesReasonLineAndColumn) {
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.label);
     TempDir dir;
+    std::string refusal;
     try {
       LoadBytes(dir, c.bytes, "a.xml");
       ADD_FAILURE() << "loaded";
     } catch (const Error& e) {
+      refusal = e.what();
       const std::string prefix =
           "No se pudo cargar el documento «" + (dir / "a.xml").string() + "»: ";
-      EXPECT_EQ(std::string(e.what()).substr(0, prefix.size()), prefix);
-      EXPECT_NE(std::string(e.what()).find(c.reason_and_place), std::string::npos) << e.what();
+      EXPECT_EQ(refusal.substr(0, prefix.size()), prefix);
+      EXPECT_NE(refusal.find(c.reason_and_place), std::string::npos) << e.what();
+    }
+    // The export's reading of its lists refuses it alike.
+    try {
+      testing::LoadLists(dir, c.bytes, "a.xml");
+      ADD_FAILURE() << "lists loaded";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.what(), refusal);
     }
   }
 }

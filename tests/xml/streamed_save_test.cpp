@@ -263,9 +263,9 @@ TEST(StreamedSave, RoundTripsInTheEncodingLoaded) {
     EXPECT_EQ(saved.substr(0, c.start.size()), c.start);
     for (const std::string& part : c.holds) EXPECT_NE(saved.find(part), std::string::npos) << part;
 
-    const Document reloaded = LoadSourceDocument(RealFileSystem(), dir / "resultado.xml");
-    EXPECT_EQ(reloaded.encoding(), c.encoding);
-    const SourceList materias = SourceDocument(reloaded).List("MATERIAS");
+    EXPECT_EQ(Document::Load(RealFileSystem(), dir / "resultado.xml").encoding(), c.encoding);
+    const SourceDocument reloaded = SourceDocument::Load(RealFileSystem(), dir / "resultado.xml");
+    const SourceList materias = reloaded.List("MATERIAS");
     ASSERT_EQ(materias.size(), 1u);
     const SourceRecord record = materias[0];
     ASSERT_EQ(record.Count(), kValues.size());
@@ -458,8 +458,8 @@ TEST(StreamedSave, ElementsLeftOpenAreEndedAtCommit) {
     save.Open("listasal", "", "");
     save.Leaf("salida", "dato", "N", "a1");
   });
-  const Document reloaded = LoadSourceDocument(RealFileSystem(), dir / "resultado.xml");
-  EXPECT_EQ(SourceDocument(reloaded).List("AULAS")[0].Value(0), "a1");
+  const SourceDocument reloaded = SourceDocument::Load(RealFileSystem(), dir / "resultado.xml");
+  EXPECT_EQ(reloaded.List("AULAS")[0].Value(0), "a1");
 }
 
 TEST(StreamedSave, MisuseIsAnError) {
@@ -508,8 +508,8 @@ TEST(StreamedSave, ContentReachesTheTemporaryBeforeCommitAndReplacesTheTarget) {
 
   save.Commit();
   EXPECT_EQ(Entries(dir), (std::set<std::string>{"fuente.xml", "resultado.xml"}));
-  const Document reloaded = LoadSourceDocument(RealFileSystem(), dir / "resultado.xml");
-  const SourceList grupos = SourceDocument(reloaded).List("GRUPOS");
+  const SourceDocument reloaded = SourceDocument::Load(RealFileSystem(), dir / "resultado.xml");
+  const SourceList grupos = reloaded.List("GRUPOS");
   ASSERT_EQ(grupos.size(), static_cast<std::size_t>(kRecords));
   EXPECT_EQ(grupos[kRecords - 1].Value(0), "grupo 4999" + std::string(40, 'x'));
 }

@@ -12,11 +12,19 @@
 
 namespace tvb::testing {
 
-// Writes `bytes` as `name` in `dir` and loads it as the export loads a document.
+// Writes `bytes` as `name` in `dir` and loads it into a tree, its value nodes
+// "salida" as the source lists read them.
 inline xml::Document LoadBytes(const TempDir& dir, std::string_view bytes,
                                std::string_view name = "fuente.xml") {
   WriteFile(dir / name, bytes);
-  return LoadSourceDocument(RealFileSystem(), dir / name);
+  return xml::Document::Load(RealFileSystem(), dir / name, "salida");
+}
+
+// Writes `bytes` as `name` in `dir` and loads its lists as the export does.
+inline SourceDocument LoadLists(const TempDir& dir, std::string_view bytes,
+                                std::string_view name = "fuente.xml") {
+  WriteFile(dir / name, bytes);
+  return SourceDocument::Load(RealFileSystem(), dir / name);
 }
 
 // Writes `source` as fuente.xml in `dir`, copies it to resultado.xml with its
