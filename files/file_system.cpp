@@ -3,6 +3,7 @@
 #include "files/file_system.h"
 
 #include <cerrno>
+#include <cstring>
 #include <random>
 #include <system_error>
 
@@ -11,6 +12,13 @@
 #include "text/ansi.h"
 
 namespace tvb {
+
+FileBytes::FileBytes(std::size_t size)
+    : data_(std::make_unique_for_overwrite<char[]>(size)), size_(size) {}
+
+FileBytes::FileBytes(std::string_view bytes) : FileBytes(bytes.size()) {
+  if (!bytes.empty()) std::memcpy(data_.get(), bytes.data(), bytes.size());
+}
 
 void RemoveQuietly(FileSystem& fs, const Path& path) {
   try {
