@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "files/output_buffer.h"
+
 namespace tvb {
 namespace {
 
@@ -124,7 +126,7 @@ class PageWriter {
       }
     }
     out_ += "</body>\n</html>\n";
-    return std::move(out_);
+    return std::string(out_.view());
   }
 
  private:
@@ -288,7 +290,7 @@ class PageWriter {
   std::vector<std::string> row_heads_;                       // each period's row heading
   std::vector<std::pair<std::size_t, std::size_t>> placed_;  // one timetable's (cell, slot)
   std::vector<std::size_t> cell_;                            // one cell's slots
-  std::string out_;
+  OutputBuffer out_;
 };
 
 }  // namespace
