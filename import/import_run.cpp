@@ -94,7 +94,7 @@ void WriteTimetable(ImportTables& t, ResultDocument& result, ImportReport& repor
 // when the result then cannot be: the run leaves both new or both as before.
 class PageInPlace {
  public:
-  PageInPlace(FileSystem& fs, Path path, const std::string& page)
+  PageInPlace(FileSystem& fs, Path path, std::string_view page)
       : fs_(fs), path_(std::move(path)) {
     if (fs_.Exists(path_)) earlier_ = fs_.ReadAll(path_);
     WriteFileAtomically(fs_, path_, page);
@@ -154,13 +154,13 @@ ImportReport Import(FileSystem& fs, const Path& document, const Path& tables, bo
   DryRunFileSystem nowhere(fs);
   ResultDocument result(write ? fs : nowhere, document, report.result);
   WriteTimetable(t, result, report);
-  std::string page;
+  OutputBuffer page;
   if (write)
     page = TimetablePage(PageDataFor(report.placed, t, report.checks, FileNameUtf8(document)));
   t.Close();
   if (write) {
     report.page = PagePathFor(report.result);
-    PageInPlace page_in_place(fs, report.page, page);
+    PageInPlace page_in_place(fs, report.page, page.view());
     result.Commit();
     page_in_place.Keep();
   }

@@ -6,8 +6,6 @@
 #include <unordered_map>
 #include <utility>
 
-#include "files/output_buffer.h"
-
 namespace tvb {
 namespace {
 
@@ -108,7 +106,7 @@ class PageWriter {
     GridHeadings();
   }
 
-  std::string Write() {
+  OutputBuffer Write() {
     out_ +=
         "<!DOCTYPE html>\n<html lang=\"es\">\n<head>\n<meta charset=\"utf-8\">\n<title>Horarios";
     if (!data_.title.empty()) out_ += " · " + HtmlText(data_.title);
@@ -126,7 +124,7 @@ class PageWriter {
       }
     }
     out_ += "</body>\n</html>\n";
-    return std::string(out_.view());
+    return std::move(out_);
   }
 
  private:
@@ -333,6 +331,6 @@ std::string DayName(long number) {
   return "Día " + std::to_string(number);
 }
 
-std::string TimetablePage(const TimetablePageData& data) { return PageWriter(data).Write(); }
+OutputBuffer TimetablePage(const TimetablePageData& data) { return PageWriter(data).Write(); }
 
 }  // namespace tvb

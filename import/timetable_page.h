@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/output_buffer.h"
+
 namespace tvb {
 
 // A teacher, group or room the page has a timetable for, or a subject it names.
@@ -56,8 +58,8 @@ struct TimetablePageData {
   bool compared = false;  // whether `changed` marks anything (an earlier result existed)
 };
 
-// The whole page.
-std::string TimetablePage(const TimetablePageData& data);
+// The whole page, gathered for its file.
+OutputBuffer TimetablePage(const TimetablePageData& data);
 
 // `text` with the characters that HTML gives a meaning escaped, and control
 // characters, which a page cannot hold, shown as U+FFFD.

@@ -12,6 +12,11 @@
 namespace tvb {
 namespace {
 
+// The page as text, to look into.
+std::string PageText(const TimetablePageData& data) {
+  return std::string(TimetablePage(data).view());
+}
+
 std::size_t CountOf(std::string_view text, std::string_view part) {
   std::size_t count = 0;
   for (std::size_t at = text.find(part); at != std::string_view::npos;
@@ -56,7 +61,7 @@ std::vector<std::string> CellsOf(std::string_view section) {
 }
 
 TEST(TimetablePageTest, EveryTeacherGroupAndRoomHasItsTimetableWithItsCells) {
-  const std::string page = TimetablePage(SmallSchool());
+  const std::string page = PageText(SmallSchool());
   EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
   EXPECT_EQ(CountOf(page, "<section class=\"horario\""), 6u);  // two of each kind
   EXPECT_EQ(CountOf(page, "<script"), 0u);
@@ -105,7 +110,7 @@ TEST(TimetablePageTest, TwoClassesInOneCellAreBothShownAndMarkedAsAClash) {
   // class: MAT by P1 to 1B in A1 at Monday's first, like 1A.
   data.slots.push_back({0, 0, "P1", "1B", "A1", "MAT"});  // combined with the first
   data.slots.push_back({1, 1, "P2", "1A", "A2", "FIS"});  // A2 holds LEN by P1 too
-  const std::string page = TimetablePage(data);
+  const std::string page = PageText(data);
 
   const std::vector<std::string> teacher = CellsOf(SectionOf(page, "profesor-1"));
   EXPECT_EQ(CountOf(teacher[0], "<div class=\"clase\">"), 2u);  // 1A and 1B together
@@ -127,7 +132,7 @@ TEST(TimetablePageTest, HostileCodesAndNamesPrintAsThemselves) {
   data.subjects = {{"&amp", "<!-- x -->"}};
   data.slots = {{0, 0, "<b>", "G\x01", "</td>", "&amp"}};
   data.findings = {{"Choque de <b> & otro", {"<b>"}}};
-  const std::string page = TimetablePage(data);
+  const std::string page = PageText(data);
 
   EXPECT_EQ(CountOf(page, "<script"), 0u);
   EXPECT_EQ(CountOf(page, "<b>"), CountOf(page, "</b>"));  // only the page's own bold
@@ -148,9 +153,9 @@ TEST(TimetablePageTest, HostileCodesAndNamesPrintAsThemselves) {
 TEST(TimetablePageTest, ChangesAreMarkedOnlyWhenThereWasAnEarlierResult) {
   TimetablePageData data = SmallSchool();
   data.slots[1].changed = true;
-  EXPECT_EQ(TimetablePage(data).find("clase cambiada"), std::string::npos);
+  EXPECT_EQ(PageText(data).find("clase cambiada"), std::string::npos);
   data.compared = true;
-  const std::string page = TimetablePage(data);
+  const std::string page = PageText(data);
   const std::vector<std::string> cells = CellsOf(SectionOf(page, "profesor-1"));
   EXPECT_EQ(cells[0].find("cambiada"), std::string::npos);
   EXPECT_NE(cells[3].find("<div class=\"clase cambiada\">"), std::string::npos);
@@ -160,7 +165,7 @@ TEST(TimetablePageTest, CodesTheTablesDoNotListStillGetATimetable) {
   TimetablePageData data = SmallSchool();
   data.slots.push_back({0, 1, "P9", "", "", "MAT"});    // a teacher PROFT lacks
   data.slots.push_back({5, 0, "P2", "1A", "A1", "X"});  // a day outside the grid: not drawn
-  const std::string page = TimetablePage(data);
+  const std::string page = PageText(data);
   EXPECT_NE(SectionOf(page, "profesor-3").find("Profesor: P9"), std::string_view::npos);
   EXPECT_EQ(CellsOf(SectionOf(page, "profesor-2")), (std::vector<std::string>{"", "", "", ""}));
 }
