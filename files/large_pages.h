@@ -1,7 +1,8 @@
 // Memory for large buffers (the output buffer, a file read whole): a buffer of
 // tens of megabytes, touched for the first time, costs the system one page fault
-// for every 4 KiB unless it is backed by large pages. Inside files/ only. Only a hint, which changes nothing that is stored in the buffer;
-// on Windows, which grants large pages only to privileged programs, it does nothing.
+// for every 4 KiB unless it is backed by large pages. Only a hint, which changes
+// nothing that is stored in the buffer; on Windows, which grants large pages only
+// to privileged programs, it does nothing. Inside files/ only.
 #pragma once
 
 #include <cstddef>
