@@ -3,6 +3,7 @@
 #include "files/file_system.h"
 
 #include <cerrno>
+#include <cstring>
 #include <random>
 #include <system_error>
 
@@ -11,6 +12,13 @@
 #include "text/ansi.h"
 
 namespace tvb {
+
+FileBytes::FileBytes(std::size_t size)
+    : data_(std::make_unique_for_overwrite<char[]>(size)), size_(size) {}
+
+FileBytes::FileBytes(std::string_view bytes) : FileBytes(bytes.size()) {
+  if (!bytes.empty()) std::memcpy(data_.get(), bytes.data(), bytes.size());
+}
 
 void RemoveQuietly(FileSystem& fs, const Path& path) {
   try {
@@ -342,9 +350,9 @@ void AtomicFile::PutBack(bool renamed, const std::optional<Path>& earlier) {
 }
 
 void FileSystem::ReadPieces(const Path& path, std::size_t piece, const PieceReader& take) {
-  const std::string bytes = ReadAll(path);
-  for (std::size_t at = 0; at < bytes.size(); at += piece)
-    take(std::string_view(bytes).substr(at, piece));
+  const FileBytes bytes = ReadBytes(path);
+  for (std::size_t at = 0; at < bytes.view().size(); at += piece)
+    take(bytes.view().substr(at, piece));
 }
 
 void WriteFileAtomically(FileSystem& fs, const Path& target, std::string_view bytes) {

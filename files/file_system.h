@@ -23,6 +23,7 @@
 // a byte of it. A file is read up to the size it had when opened.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -100,13 +101,40 @@ class NotARegularFileError : public FileError {
   using FileError::FileError;
 };
 
+// The whole contents of a file as read: storage that nothing set before the
+// read filled it, so that a large file costs its reading and no more.
+class FileBytes {
+ public:
+  FileBytes() = default;
+  // Room for `size` bytes, to be filled by the reader.
+  explicit FileBytes(std::size_t size);
+  // A copy of `bytes`.
+  explicit FileBytes(std::string_view bytes);
+
+  char* data() { return data_.get(); }
+  const char* data() const { return data_.get(); }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::string_view view() const { return {data_.get(), size_}; }
+  // Keeps the first `size` bytes only: a file that shrank while it was read.
+  void Shrink(std::size_t size) {
+    if (size < size_) size_ = size;
+  }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+};
+
 // An existing file held open under an exclusive lock until destroyed.
 class HeldFile {
  public:
   virtual ~HeldFile() = default;
   // The whole contents, read through the held descriptor: as many bytes as the
   // file had when this read began.
-  virtual std::string ReadAll() = 0;
+  virtual FileBytes ReadBytes() = 0;
+  // The same as text, for a small file.
+  std::string ReadAll() { return std::string(ReadBytes().view()); }
   // Removes the file from its directory, where its name still shows this file
   // (a file that took the name meanwhile stays). On Windows the name goes when
   // the hold is let go.
@@ -125,7 +153,7 @@ class OutputFile {
  public:
   virtual ~OutputFile() = default;
   virtual void Write(std::string_view bytes) = 0;
-  // Writes buffered bytes and makes them durable (fsync, FlushFileBuffers).
+  // Makes what is written durable (fsync, FlushFileBuffers).
   virtual void Sync() = 0;
   virtual void Close() = 0;
   // Syncs, and hands the file over still held: the same descriptor and lock, so
@@ -146,7 +174,9 @@ class FileSystem {
   virtual bool IsDirectory(const Path& path) = 0;
   // The whole file, as many bytes as it had when opened. Opening never waits:
   // anything but a regular file is a NotARegularFileError.
-  virtual std::string ReadAll(const Path& path) = 0;
+  virtual FileBytes ReadBytes(const Path& path) = 0;
+  // The same as text, for a small file.
+  std::string ReadAll(const Path& path) { return std::string(ReadBytes(path).view()); }
   // The same bytes handed to `take` in order, in pieces of at most `piece` bytes,
   // for a file read once that need not be held whole. The system's file systems
   // read piece by piece; any other reads the file whole and hands it on in pieces.

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <system_error>
 
-#include "files/buffered_output_file.h"
 #include "files/descriptor.h"
 #include "files/file_system.h"
 #include "files/large_pages.h"
@@ -55,14 +54,12 @@ Descriptor OpenRegular(const Path& path) {
 // Reads the file from its start, as many bytes as it has now, into one buffer:
 // a large file is copied once, and one that grows meanwhile is read up to the
 // size it had.
-std::string ReadDescriptor(int fd, const Path& path) {
+FileBytes ReadDescriptor(int fd, const Path& path) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) Fail("leer", path);
   const auto size = static_cast<std::size_t>(st.st_size);
-  std::string out;
-  out.reserve(size);
+  FileBytes out(size);
   PreferLargePages(out.data(), size);
-  out.resize(size);
   std::size_t filled = 0;
   while (filled < size) {
     const ssize_t n = ::pread(fd, out.data() + filled, size - filled, static_cast<off_t>(filled));
@@ -71,7 +68,7 @@ std::string ReadDescriptor(int fd, const Path& path) {
     if (n == 0) break;  // shrunk meanwhile
     filled += static_cast<std::size_t>(n);
   }
-  out.resize(filled);
+  out.Shrink(filled);
   return out;
 }
 
@@ -91,7 +88,7 @@ void ReadDescriptorInPieces(int fd, const Path& path, std::size_t piece, const P
 class PosixHeldFile : public HeldFile {
  public:
   PosixHeldFile(int fd, Path path) : fd_(fd), path_(std::move(path)) {}
-  std::string ReadAll() override { return ReadDescriptor(fd_.get(), path_); }
+  FileBytes ReadBytes() override { return ReadDescriptor(fd_.get(), path_); }
   void Remove() override {
     if (!StillNamed(fd_.get(), path_)) return;
     if (::unlink(path_.c_str()) != 0 && errno != ENOENT) Fail("borrar", path_);
@@ -106,17 +103,27 @@ class PosixHeldFile : public HeldFile {
   Path path_;
 };
 
-class PosixOutputFile : public BufferedOutputFile {
+class PosixOutputFile : public OutputFile {
  public:
   PosixOutputFile(int fd, Path path) : fd_(fd), path_(std::move(path)) {}
   ~PosixOutputFile() override = default;
 
+  // Each write goes to the system as it comes: the writers gather small pieces
+  // in an OutputBuffer (files/output_buffer.h) and hand over large ones.
+  void Write(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(fd_.get(), bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) Fail("escribir", path_);
+      bytes.remove_prefix(static_cast<size_t>(n));
+      written_ += static_cast<off_t>(n);
+    }
+    StartWriteBack();
+  }
   void Sync() override {
-    Flush();
     if (::fsync(fd_.get()) != 0) Fail("escribir", path_);
   }
   void Close() override {
-    Flush();
     if (!fd_.Reset()) Fail("cerrar", path_);
   }
   std::unique_ptr<HeldFile> Finish() override {
@@ -127,16 +134,6 @@ class PosixOutputFile : public BufferedOutputFile {
   }
 
  private:
-  void WriteOut(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      const ssize_t n = ::write(fd_.get(), bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) Fail("escribir", path_);
-      bytes.remove_prefix(static_cast<size_t>(n));
-      written_ += static_cast<off_t>(n);
-    }
-    StartWriteBack();
-  }
   // Asks the system to start putting what is written on disk while the rest is
   // still being made, so that the sync before the file is put in place has
   // little left to wait for. Only a hint: the sync reports any failure.
@@ -170,7 +167,7 @@ class PosixFileSystem : public FileSystem {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   }
-  std::string ReadAll(const Path& path) override {
+  FileBytes ReadBytes(const Path& path) override {
     const Descriptor fd = OpenRegular(path);
     return ReadDescriptor(fd.get(), path);
   }

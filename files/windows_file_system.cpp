@@ -35,7 +35,6 @@
 #include <utility>
 #include <vector>
 
-#include "files/buffered_output_file.h"
 #include "files/file_system.h"
 #include "files/large_pages.h"
 #include "files/path_text.h"
@@ -267,7 +266,7 @@ class HoldingHandle {
 
 // Reads the file from its start, as many bytes as it has now, into one buffer:
 // one that grows meanwhile is read up to the size it had.
-std::string ReadHandle(HANDLE handle, const Path& path) {
+FileBytes ReadHandle(HANDLE handle, const Path& path) {
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(handle, &size) || !SetFilePointerEx(handle, {}, nullptr, FILE_BEGIN)) {
     Fail("leer", path, GetLastError());
@@ -277,15 +276,14 @@ std::string ReadHandle(HANDLE handle, const Path& path) {
   // never cut to the size's low 32 bits or left to the allocator.
   constexpr std::uint64_t kLargestText =
       sizeof(void*) == 4 ? std::uint64_t{1} << 30 : std::numeric_limits<std::uint64_t>::max();
-  std::string out;
   if (static_cast<std::uint64_t>(size.QuadPart) >
-      std::min<std::uint64_t>(kLargestText, out.max_size())) {
+      std::min<std::uint64_t>(kLargestText, std::numeric_limits<std::size_t>::max())) {
     throw OperationFailed(
         "leer", path,
         FileCause{FileProblem::kOther,
                   "es demasiado grande (" + std::to_string(size.QuadPart) + " bytes)"});
   }
-  out.resize(static_cast<std::size_t>(size.QuadPart));
+  FileBytes out(static_cast<std::size_t>(size.QuadPart));
   std::size_t filled = 0;
   while (filled < out.size()) {
     const auto wanted = static_cast<DWORD>(std::min(out.size() - filled, kLargestTransfer));
@@ -296,7 +294,7 @@ std::string ReadHandle(HANDLE handle, const Path& path) {
     if (n == 0) break;  // shrunk meanwhile
     filled += n;
   }
-  out.resize(filled);
+  out.Shrink(filled);
   return out;
 }
 
@@ -319,7 +317,7 @@ class WindowsHeldFile : public HeldFile {
  public:
   WindowsHeldFile(HoldingHandle file, Path path) : file_(std::move(file)), path_(std::move(path)) {}
   bool TryLock() { return file_.TryLock(path_); }
-  std::string ReadAll() override { return ReadHandle(file_.get(), path_); }
+  FileBytes ReadBytes() override { return ReadHandle(file_.get(), path_); }
   // Marks this very file for deletion through its handle: no name is looked up.
   void Remove() override {
     FILE_DISPOSITION_INFO disposition{};
@@ -350,26 +348,14 @@ class WindowsHeldFile : public HeldFile {
   Path path_;
 };
 
-class WindowsOutputFile : public BufferedOutputFile {
+class WindowsOutputFile : public OutputFile {
  public:
   WindowsOutputFile(Handle handle, Path path) : file_(std::move(handle)), path_(std::move(path)) {}
   bool TryLock() { return file_.TryLock(path_); }
 
-  void Sync() override {
-    Flush();
-    if (!FlushFileBuffers(file_.get())) Fail("escribir", path_, GetLastError());
-  }
-  void Close() override {
-    Flush();
-    if (!file_.Close()) Fail("cerrar", path_, GetLastError());
-  }
-  std::unique_ptr<HeldFile> Finish() override {
-    Sync();
-    return std::make_unique<WindowsHeldFile>(std::move(file_), path_);
-  }
-
- private:
-  void WriteOut(std::string_view bytes) override {
+  // Each write goes to the system as it comes: the writers gather small pieces
+  // in an OutputBuffer (files/output_buffer.h) and hand over large ones.
+  void Write(std::string_view bytes) override {
     while (!bytes.empty()) {
       const auto wanted = static_cast<DWORD>(std::min(bytes.size(), kLargestTransfer));
       DWORD n = 0;
@@ -380,7 +366,18 @@ class WindowsOutputFile : public BufferedOutputFile {
       bytes.remove_prefix(n);
     }
   }
+  void Sync() override {
+    if (!FlushFileBuffers(file_.get())) Fail("escribir", path_, GetLastError());
+  }
+  void Close() override {
+    if (!file_.Close()) Fail("cerrar", path_, GetLastError());
+  }
+  std::unique_ptr<HeldFile> Finish() override {
+    Sync();
+    return std::make_unique<WindowsHeldFile>(std::move(file_), path_);
+  }
 
+ private:
   HoldingHandle file_;
   Path path_;
 };
@@ -393,7 +390,7 @@ class WindowsFileSystem : public FileSystem {
            (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
   }
   bool IsDirectory(const Path& path) override { return IsDirectoryAt(path); }
-  std::string ReadAll(const Path& path) override {
+  FileBytes ReadBytes(const Path& path) override {
     Handle file(OpenFile(path, GENERIC_READ, kShareAll, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN));
     if (!file.valid()) FailOpening(path, GetLastError());
     RequireRegular(file.get(), path);

@@ -6,7 +6,7 @@ namespace {
 // A file written to nowhere, held by nobody.
 class NowhereFile : public HeldFile {
  public:
-  std::string ReadAll() override { return {}; }
+  FileBytes ReadBytes() override { return {}; }
   void Remove() override {}
   void MoveTo(const Path& to) override {
     throw Error("Una comprobación no guarda nada: no se pone en su sitio " + ShowPath(to) + ".");

@@ -20,7 +20,7 @@ class DryRunFileSystem : public FileSystem {
 
   bool Exists(const Path& path) override { return real_.Exists(path); }
   bool IsDirectory(const Path& path) override { return real_.IsDirectory(path); }
-  std::string ReadAll(const Path& path) override { return real_.ReadAll(path); }
+  FileBytes ReadBytes(const Path& path) override { return real_.ReadBytes(path); }
   std::unique_ptr<HeldFile> Hold(const Path& path) override { return real_.Hold(path); }
   std::vector<std::string> List(const Path& dir) override { return real_.List(dir); }
   bool IsHeld(const Path& path) override { return real_.IsHeld(path); }

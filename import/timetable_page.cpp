@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "xml/output_buffer.h"
+#include "files/output_buffer.h"
 
 namespace tvb {
 namespace {
@@ -354,7 +354,7 @@ class PageWriter {
   std::vector<std::string> row_heads_;  // each period's row heading
   std::vector<std::string> free_rows_;  // each period's row with no class on any day
   std::vector<std::uint64_t> placed_;   // one timetable's slots: cell << 32 | slot
-  xml::OutputBuffer out_;
+  OutputBuffer out_;
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "tables/field_value.h"
+#include "tables/internal/field_value.h"
 
 #include <bit>
 #include <charconv>

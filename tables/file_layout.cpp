@@ -1,4 +1,4 @@
-#include "tables/file_layout.h"
+#include "tables/internal/file_layout.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 #include <cctype>
 
 #include "files/path_text.h"
-#include "tables/list_file.h"
+#include "tables/internal/list_file.h"
 #include "tables/table_set.h"
 
 namespace tvb {

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "tables/field_value.h"
-#include "tables/file_layout.h"
-#include "tables/table_advice.h"
+#include "tables/internal/field_value.h"
+#include "tables/internal/file_layout.h"
+#include "tables/internal/table_advice.h"
 #include "tables/table_directory.h"
 #include "text/ansi.h"
 #include "text/error.h"
@@ -17,7 +17,7 @@ struct Table::Impl {
   std::string name;
   Path path;
   std::unique_ptr<HeldFile> held;  // the exclusive lock; reset by Close
-  std::string bytes;
+  FileBytes bytes;
   dbf::FileLayout layout;
   std::size_t row_count = 0;              // live records
   std::vector<std::size_t> live_records;  // where each starts, when some record is deleted
@@ -34,11 +34,11 @@ struct Table::Impl {
     constexpr char kDeleted = '*';
     auto start_of = [&](std::size_t i) { return layout.header_length + i * layout.record_length; };
     std::size_t i = 0;
-    while (i < layout.record_count && bytes[start_of(i)] != kDeleted) ++i;
+    while (i < layout.record_count && bytes.data()[start_of(i)] != kDeleted) ++i;
     row_count = layout.record_count;
     if (i == layout.record_count) return;
     for (std::size_t j = 0; j < layout.record_count; ++j) {
-      if (bytes[start_of(j)] != kDeleted) live_records.push_back(start_of(j));
+      if (bytes.data()[start_of(j)] != kDeleted) live_records.push_back(start_of(j));
     }
     row_count = live_records.size();
   }
@@ -111,14 +111,14 @@ Table Table::Open(FileSystem& fs, const Path& dir, std::string_view name) {
   impl->path = FindTableFile(fs, dir, impl->name);
   impl->held = HoldTableFile(fs, impl->path, impl->name);
   try {
-    impl->bytes = impl->held->ReadAll();
+    impl->bytes = impl->held->ReadBytes();
   } catch (const FileError& error) {
     throw FileError("No se pudo leer la tabla " + impl->name + " (" + ShowPath(impl->path) +
                         "): " + error.cause() + ".",
                     error.cause(), error.advice());
   }
   try {
-    impl->layout = dbf::ReadFileLayout(impl->bytes, impl->Described());
+    impl->layout = dbf::ReadFileLayout(impl->bytes.view(), impl->Described());
   } catch (const Error& error) {
     throw Error(error.message(), impl->Advice());
   }
@@ -139,7 +139,7 @@ const std::string& Table::name() const {
 void Table::Close() {
   if (!impl_) return;
   impl_->held.reset();
-  impl_->bytes = std::string();
+  impl_->bytes = FileBytes();
   impl_->live_records = std::vector<std::size_t>();
   impl_->row_count = 0;
 }

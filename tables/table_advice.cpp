@@ -1,4 +1,4 @@
-#include "tables/table_advice.h"
+#include "tables/internal/table_advice.h"
 
 #include "tables/table_set.h"
 #include "text/ansi.h"

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "tables/internal/field_value.h"
 #include "text/ansi.h"
 #include "text/error.h"
 
@@ -110,13 +111,18 @@ TableBuilder::TableBuilder(const TableDef& def) : def_(def) {
   }
 }
 
+TableBuilder::TableBuilder(TableBuilder&&) noexcept = default;
+TableBuilder::~TableBuilder() = default;
+
 void TableBuilder::NotThisTable(TableField field) const {
   throw std::logic_error("field " + std::string(field.name()) + " of table " +
                          std::string(field.table->name) + " set in table " +
                          std::string(def_.name));
 }
 
-void TableBuilder::Append() { records_.append(record_length_, ' '); }
+void TableBuilder::Append() {
+  std::memset(records_.Extend(record_length_), ' ', record_length_);
+}
 
 std::span<char> TableBuilder::LastRowField(std::size_t field, bool number) {
   if (records_.empty()) throw std::logic_error("a field was set before the first Append");

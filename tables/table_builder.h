@@ -15,15 +15,20 @@
 #include <string_view>
 #include <vector>
 
-#include "files/large_pages.h"
-#include "tables/field_value.h"
+#include "files/output_buffer.h"
 #include "tables/table_def.h"
 
 namespace tvb {
 
+namespace dbf {
+struct FieldLayout;  // how a field lies in a record (tables/internal/field_value.h)
+}
+
 class TableBuilder {
  public:
   explicit TableBuilder(const TableDef& def);
+  TableBuilder(TableBuilder&&) noexcept;
+  ~TableBuilder();
 
   const TableDef& def() const { return def_; }
 
@@ -52,7 +57,7 @@ class TableBuilder {
   // The same file in three pieces, so that the records need not be copied: the
   // header with the field descriptors, the records, and the end-of-file byte.
   std::string Header(std::chrono::year_month_day today) const;
-  std::string_view Records() const { return records_; }
+  std::string_view Records() const { return records_.view(); }
   static constexpr std::string_view kFileEnd{"\x1A", 1};
 
  private:
@@ -70,12 +75,8 @@ class TableBuilder {
   std::vector<dbf::FieldLayout> fields_;
   std::size_t record_length_ = 1;  // the deletion flag, then the fields
   // Every row's record, one after another.
-  std::basic_string<char, std::char_traits<char>, LargePageAllocator<char>> records_;
+  OutputBuffer records_;
 };
-
-// How the written file stores `field`: its dBase type, length and decimals
-// (offset 0).
-dbf::FieldLayout WrittenLayout(const FieldDef& field);
 
 // Today's date, for FileBytes.
 std::chrono::year_month_day Today();

@@ -6,7 +6,7 @@
 
 #include "files/path_text.h"
 #include "tables/kept_set.h"
-#include "tables/list_file.h"
+#include "tables/internal/list_file.h"
 #include "tables/table.h"
 #include "tables/table_set.h"
 #include "text/ansi.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "tables/internal/field_value.h"
 #include "tables/table_builder.h"
 #include "tables/table_set.h"
 

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "xml/document_file.h"
-#include "xml/encoding_detection.h"
-#include "xml/load_error.h"
-#include "xml/tree.h"
-#include "xml/tree_builder.h"
+#include "xml/internal/document_file.h"
+#include "xml/internal/encoding_detection.h"
+#include "xml/internal/load_error.h"
+#include "xml/internal/tree.h"
+#include "xml/internal/tree_builder.h"
 
 namespace tvb::xml {
 
@@ -83,9 +83,9 @@ Encoding Document::encoding() const { return impl_->encoding; }
 Document Document::Load(FileSystem& fs, const Path& path, std::string_view value_element) {
   auto impl = std::make_unique<Impl>();
   impl->path = path;
-  std::string bytes = ReadDocument(fs, path);
+  FileBytes bytes = ReadDocument(fs, path);
   try {
-    const DetectedEncoding detected = DetectEncoding(bytes);
+    const DetectedEncoding detected = DetectEncoding(bytes.view());
     impl->encoding = detected.encoding;
     BuildTree(std::move(bytes), detected, value_element, impl->tree);
   } catch (const LoadError& e) {

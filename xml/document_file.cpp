@@ -1,4 +1,4 @@
-#include "xml/document_file.h"
+#include "xml/internal/document_file.h"
 
 #include "text/error.h"
 
@@ -26,9 +26,9 @@ std::string_view LoadAdvice(LoadFault fault) {
 
 }  // namespace
 
-std::string ReadDocument(FileSystem& fs, const Path& path) {
+FileBytes ReadDocument(FileSystem& fs, const Path& path) {
   try {
-    return fs.ReadAll(path);
+    return fs.ReadBytes(path);
   } catch (const FileError& error) {
     throw FileError("No se pudo leer el documento " + ShowPath(path) + ": " + error.cause() + ".",
                     error.cause(), error.advice());

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "xml/document_file.h"
-#include "xml/expansion_meter.h"
-#include "xml/expat_parser.h"
-#include "xml/load_error.h"
-#include "xml/parse_reasons.h"
+#include "xml/internal/document_file.h"
+#include "xml/internal/expansion_meter.h"
+#include "xml/internal/expat_parser.h"
+#include "xml/internal/load_error.h"
+#include "xml/internal/parse_reasons.h"
 
 namespace tvb::xml {
 
@@ -62,7 +62,7 @@ class Reading {
     parser_.Fail(failure_, root_started_);
   }
 
-  void Read(std::string bytes) {
+  void Read(FileBytes bytes) {
     const std::string_view held = parser_.Take(std::move(bytes));
     if (XML_ParseBuffer(parser_.get(), static_cast<int>(held.size()), XML_TRUE) == XML_STATUS_OK) {
       return;
@@ -235,9 +235,9 @@ void ReadElementsInPieces(FileSystem& fs, const Path& path, ElementHandler& hand
 }
 
 void ReadElements(FileSystem& fs, const Path& path, ElementHandler& handler) {
-  std::string bytes = ReadDocument(fs, path);
+  FileBytes bytes = ReadDocument(fs, path);
   try {
-    const DetectedEncoding detected = DetectEncoding(bytes);
+    const DetectedEncoding detected = DetectEncoding(bytes.view());
     Reading reading(detected, bytes.size(), handler);
     reading.Read(std::move(bytes));
   } catch (const LoadError& e) {

@@ -1,6 +1,6 @@
-#include "xml/element_stack.h"
+#include "xml/internal/element_stack.h"
 
-#include "xml/characters.h"
+#include "xml/internal/characters.h"
 
 namespace tvb::xml {
 

@@ -1,4 +1,4 @@
-#include "xml/encoded_output.h"
+#include "xml/internal/encoded_output.h"
 
 #include <cstdio>
 #include <optional>
@@ -6,7 +6,7 @@
 #include "text/ansi.h"
 #include "text/error.h"
 #include "text/utf8.h"
-#include "xml/characters.h"
+#include "xml/internal/characters.h"
 
 namespace tvb::xml {
 namespace {

@@ -1,11 +1,11 @@
-#include "xml/encoding_detection.h"
+#include "xml/internal/encoding_detection.h"
 
 #include <optional>
 #include <string>
 
-#include "xml/characters.h"
-#include "xml/encodings.h"
-#include "xml/load_error.h"
+#include "xml/internal/characters.h"
+#include "xml/internal/encodings.h"
+#include "xml/internal/load_error.h"
 
 namespace tvb::xml {
 namespace {

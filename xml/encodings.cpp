@@ -1,4 +1,4 @@
-#include "xml/encodings.h"
+#include "xml/internal/encodings.h"
 
 #include <array>
 

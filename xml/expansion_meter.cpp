@@ -1,4 +1,4 @@
-#include "xml/expansion_meter.h"
+#include "xml/internal/expansion_meter.h"
 
 #include <string_view>
 

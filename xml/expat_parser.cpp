@@ -1,4 +1,4 @@
-#include "xml/expat_parser.h"
+#include "xml/internal/expat_parser.h"
 
 #include <cstring>
 
@@ -10,7 +10,7 @@ ExpatParser::ExpatParser(const DetectedEncoding& encoding)
   guards_.Install(parser_.get());
 }
 
-std::string_view ExpatParser::Take(std::string bytes) {
+std::string_view ExpatParser::Take(FileBytes bytes) {
   if (bytes.empty()) throw LoadError("el archivo está vacío", {});
   if (bytes.size() > kPiece) {
     throw LoadError("el documento es demasiado grande para esta herramienta", {}, LoadFault::kTool);

@@ -1,4 +1,4 @@
-#include "xml/markup_writer.h"
+#include "xml/internal/markup_writer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "xml/parse_reasons.h"
+#include "xml/internal/parse_reasons.h"
 
 #include <expat.h>
 
@@ -8,8 +8,8 @@
 
 #include "text/ansi.h"
 #include "text/utf8.h"
-#include "xml/characters.h"
-#include "xml/encodings.h"
+#include "xml/internal/characters.h"
+#include "xml/internal/encodings.h"
 
 namespace tvb::xml {
 namespace {

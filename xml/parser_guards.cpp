@@ -1,10 +1,10 @@
-#include "xml/parser_guards.h"
+#include "xml/internal/parser_guards.h"
 
 #include <new>
 #include <string_view>
 
 #include "text/ansi.h"
-#include "xml/encodings.h"
+#include "xml/internal/encodings.h"
 
 namespace tvb::xml {
 namespace {

@@ -1,13 +1,13 @@
-#include "xml/source_reading.h"
+#include "xml/internal/source_reading.h"
 
 #include <expat.h>
 
 #include <new>
 #include <stdexcept>
 
-#include "xml/characters.h"
-#include "xml/element_stack.h"
-#include "xml/expat_parser.h"
+#include "xml/internal/characters.h"
+#include "xml/internal/element_stack.h"
+#include "xml/internal/expat_parser.h"
 
 namespace tvb::xml {
 namespace {
@@ -61,7 +61,7 @@ enum class Phase {
 }  // namespace
 
 struct SourceReading::Impl {
-  Impl(std::string bytes, const DetectedEncoding& encoding, std::string_view replaced_name,
+  Impl(FileBytes bytes, const DetectedEncoding& encoding, std::string_view replaced_name,
        std::string_view value_element_name)
       : parser(encoding), replaced(replaced_name), value_element(value_element_name) {
     source = parser.Take(std::move(bytes));
@@ -306,7 +306,7 @@ void SourceReading::Impl::SkippedEntity(std::string_view name, bool parameter) {
   if (ContentLayout* around = Around()) around->Text();
 }
 
-SourceReading::SourceReading(std::string bytes, const DetectedEncoding& encoding,
+SourceReading::SourceReading(FileBytes bytes, const DetectedEncoding& encoding,
                              std::string_view replaced, std::string_view value_element)
     : impl_(std::make_unique<Impl>(std::move(bytes), encoding, replaced, value_element)) {}
 

@@ -4,13 +4,13 @@
 #include <optional>
 
 #include "text/ansi.h"
-#include "xml/characters.h"
-#include "xml/document_file.h"
-#include "xml/encoded_output.h"
-#include "xml/encoding_detection.h"
-#include "xml/encodings.h"
-#include "xml/markup_writer.h"
-#include "xml/source_reading.h"
+#include "xml/internal/characters.h"
+#include "xml/internal/document_file.h"
+#include "xml/internal/encoded_output.h"
+#include "xml/internal/encoding_detection.h"
+#include "xml/internal/encodings.h"
+#include "xml/internal/markup_writer.h"
+#include "xml/internal/source_reading.h"
 
 namespace tvb::xml {
 namespace {
@@ -43,9 +43,9 @@ struct OpenedSource {
 
 OpenedSource OpenSource(FileSystem& fs, const Path& path, std::string_view replaced,
                         std::string_view value_element) {
-  std::string bytes = ReadDocument(fs, path);
+  FileBytes bytes = ReadDocument(fs, path);
   try {
-    const DetectedEncoding detected = DetectEncoding(bytes);
+    const DetectedEncoding detected = DetectEncoding(bytes.view());
     auto reading =
         std::make_unique<SourceReading>(std::move(bytes), detected, replaced, value_element);
     if (reading->places().empty()) {
@@ -203,92 +203,131 @@ void StreamedSave::Leaf(std::string_view name, std::string_view attribute, std::
   impl_->wrote_content = true;
 }
 
+// A leaf shape's names and value as UTF-8, and its tags where all three are
+// plain ASCII.
+struct StreamedSave::LeafShape::Form {
+  std::string name, attribute, value;
+  std::string start, end;
+};
+
 StreamedSave::LeafShape::LeafShape(std::string_view name, std::string_view attribute,
                                    std::string_view value) {
+  auto form = std::make_shared<Form>();
   std::string converted;
-  name_ = NameAsUtf8(name, converted);
-  attribute_ = NameAsUtf8(attribute, converted, true);
-  value_ = AsUtf8(value, converted);
-  const bool plain = MarkupWriter::IsPlainName(name_) && MarkupWriter::IsPlainName(attribute_) &&
-                     IsPlainAttributeValue(value_);
-  if (!plain) return;
-  start_ = "<" + name_;
-  if (!attribute_.empty()) start_ += " " + attribute_ + "=\"" + value_ + "\"";
-  start_ += ">";
-  end_ = "</" + name_ + ">";
+  form->name = NameAsUtf8(name, converted);
+  form->attribute = NameAsUtf8(attribute, converted, true);
+  form->value = AsUtf8(value, converted);
+  const bool plain = MarkupWriter::IsPlainName(form->name) &&
+                     MarkupWriter::IsPlainName(form->attribute) &&
+                     IsPlainAttributeValue(form->value);
+  if (plain) {
+    form->start = "<" + form->name;
+    if (!form->attribute.empty()) form->start += " " + form->attribute + "=\"" + form->value + "\"";
+    form->start += ">";
+    form->end = "</" + form->name + ">";
+  }
+  form_ = std::move(form);
 }
 
 void StreamedSave::Leaf(const LeafShape& shape, std::string_view text) {
   impl_->RequireWriting();
   impl_->wrote_content = true;
+  const LeafShape::Form& form = *shape.form_;
   // Plain text is ASCII: the same bytes in ANSI and UTF-8.
-  if (!shape.start_.empty() && IsPlainText(text)) {
-    return impl_->markup.PlainLeaf(shape.start_, shape.end_, text);
+  if (!form.start.empty() && IsPlainText(text)) {
+    return impl_->markup.PlainLeaf(form.start, form.end, text);
   }
   std::string converted;
-  impl_->markup.Leaf(shape.name_, shape.attribute_, shape.value_, AsUtf8(text, converted));
+  impl_->markup.Leaf(form.name, form.attribute, form.value, AsUtf8(text, converted));
 }
+
+// A record shape's names and value start as UTF-8, its leaves, and its tags but
+// for the value's end where all is plain ASCII.
+struct StreamedSave::RecordShape::Form {
+  std::string name, attribute, value_start;
+  std::vector<LeafShape> leaves;
+  std::string start, end;
+  // Where all is plain, its markup for one place (depth, inline or not), made
+  // when it is first written there (see MarkupWriter::PlainRecord): the start
+  // tag up to the value's end; each leaf's start, or the whole leaf where it is
+  // empty, each after its line break and the first after the start tag's end;
+  // each leaf's end tag; the element's end tag.
+  struct Layout {
+    std::size_t depth = 0;
+    bool inline_content = false;
+    std::string head, tail;
+    std::vector<std::string> leaf_start, leaf_empty, leaf_end;
+  };
+  const Layout& LayoutAt(std::size_t depth, bool inline_content);
+  std::optional<Layout> layout;  // a cache of what the shape gives
+};
 
 StreamedSave::RecordShape::RecordShape(std::string_view name, std::string_view attribute,
                                        std::string_view value_start, std::vector<LeafShape> leaves)
-    : leaves_(std::move(leaves)) {
+    : form_(std::make_unique<Form>()) {
+  Form& form = *form_;
+  form.leaves = std::move(leaves);
   std::string converted;
-  name_ = NameAsUtf8(name, converted);
-  attribute_ = NameAsUtf8(attribute, converted, true);
-  value_start_ = AsUtf8(value_start, converted);
-  const bool plain = !attribute_.empty() && MarkupWriter::IsPlainName(name_) &&
-                     MarkupWriter::IsPlainName(attribute_) && IsPlainAttributeValue(value_start_) &&
-                     std::all_of(leaves_.begin(), leaves_.end(),
-                                 [](const LeafShape& leaf) { return !leaf.start_.empty(); });
+  form.name = NameAsUtf8(name, converted);
+  form.attribute = NameAsUtf8(attribute, converted, true);
+  form.value_start = AsUtf8(value_start, converted);
+  const bool plain =
+      !form.attribute.empty() && MarkupWriter::IsPlainName(form.name) &&
+      MarkupWriter::IsPlainName(form.attribute) && IsPlainAttributeValue(form.value_start) &&
+      std::all_of(form.leaves.begin(), form.leaves.end(),
+                  [](const LeafShape& leaf) { return !leaf.form_->start.empty(); });
   if (!plain) return;
-  start_ = "<" + name_ + " " + attribute_ + "=\"" + value_start_;
-  end_ = "</" + name_ + ">";
+  form.start = "<" + form.name + " " + form.attribute + "=\"" + form.value_start;
+  form.end = "</" + form.name + ">";
 }
 
-const StreamedSave::RecordShape::Layout& StreamedSave::RecordShape::LayoutAt(
-    std::size_t depth, bool inline_content) const {
-  if (layout_ && layout_->depth == depth && layout_->inline_content == inline_content) {
-    return *layout_;
+StreamedSave::RecordShape::RecordShape(RecordShape&&) noexcept = default;
+StreamedSave::RecordShape::~RecordShape() = default;
+
+const StreamedSave::RecordShape::Form::Layout& StreamedSave::RecordShape::Form::LayoutAt(
+    std::size_t depth, bool inline_content) {
+  if (layout && layout->depth == depth && layout->inline_content == inline_content) {
+    return *layout;
   }
-  Layout layout{depth, inline_content, {}, {}, {}, {}, {}};
+  Layout made{depth, inline_content, {}, {}, {}, {}, {}};
   const std::string_view outer = inline_content ? "" : MarkupWriter::LineStart(depth);
   const std::string_view inner = inline_content ? "" : MarkupWriter::LineStart(depth + 1);
-  layout.head = std::string(outer) + start_;
-  layout.tail = leaves_.empty() ? "\" />" : std::string(outer) + end_;
-  for (std::size_t i = 0; i < leaves_.size(); ++i) {
+  made.head = std::string(outer) + start;
+  made.tail = leaves.empty() ? "\" />" : std::string(outer) + end;
+  for (std::size_t i = 0; i < leaves.size(); ++i) {
     const std::string before = (i == 0 ? "\">" : "") + std::string(inner);
-    const std::string& start = leaves_[i].start_;
-    layout.leaf_start.push_back(before + start);
-    layout.leaf_empty.push_back(before + start.substr(0, start.size() - 1) + " />");
-    layout.leaf_end.push_back(leaves_[i].end_);
+    const std::string& leaf_start = leaves[i].form_->start;
+    made.leaf_start.push_back(before + leaf_start);
+    made.leaf_empty.push_back(before + leaf_start.substr(0, leaf_start.size() - 1) + " />");
+    made.leaf_end.push_back(leaves[i].form_->end);
   }
-  layout_ = std::move(layout);
-  return *layout_;
+  layout = std::move(made);
+  return *layout;
 }
 
 void StreamedSave::Record(const RecordShape& shape, std::string_view value_end,
                           std::span<const std::string_view> texts) {
   impl_->RequireWriting();
-  if (texts.size() != shape.leaves_.size()) {
-    throw Error("Un registro lleva " + std::to_string(shape.leaves_.size()) + " valores, no " +
+  RecordShape::Form& form = *shape.form_;
+  if (texts.size() != form.leaves.size()) {
+    throw Error("Un registro lleva " + std::to_string(form.leaves.size()) + " valores, no " +
                 std::to_string(texts.size()));
   }
   impl_->wrote_content = true;
   MarkupWriter& markup = impl_->markup;
   // Plain text is ASCII: the same bytes in ANSI and UTF-8.
-  if (!shape.start_.empty()) {
-    const RecordShape::Layout& layout =
-        shape.LayoutAt(markup.node_depth(), markup.inline_content());
+  if (!form.start.empty()) {
+    const RecordShape::Form::Layout& layout =
+        form.LayoutAt(markup.node_depth(), markup.inline_content());
     if (markup.PlainRecord(layout.head, value_end, layout.leaf_start, layout.leaf_empty,
                            layout.leaf_end, texts, layout.tail)) {
       return;
     }
   }
   std::string converted;
-  markup.StartElement(shape.name_, false);
-  markup.Attribute(shape.attribute_,
-                   shape.value_start_ + std::string(AsUtf8(value_end, converted)));
-  for (std::size_t i = 0; i < texts.size(); ++i) Leaf(shape.leaves_[i], texts[i]);
+  markup.StartElement(form.name, false);
+  markup.Attribute(form.attribute, form.value_start + std::string(AsUtf8(value_end, converted)));
+  for (std::size_t i = 0; i < texts.size(); ++i) Leaf(form.leaves[i], texts[i]);
   markup.EndElement();
 }
 

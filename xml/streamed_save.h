@@ -20,7 +20,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -69,8 +68,8 @@ class StreamedSave {
 
    private:
     friend class StreamedSave;
-    std::string name_, attribute_, value_;  // UTF-8
-    std::string start_, end_;               // its tags, when all three are plain ASCII
+    struct Form;
+    std::shared_ptr<const Form> form_;  // shared by copies
   };
   // The same as Leaf(name, attribute, value, text) for the shape's three.
   void Leaf(const LeafShape& shape, std::string_view text);
@@ -82,25 +81,13 @@ class StreamedSave {
    public:
     RecordShape(std::string_view name, std::string_view attribute, std::string_view value_start,
                 std::vector<LeafShape> leaves);
+    RecordShape(RecordShape&&) noexcept;
+    ~RecordShape();
 
    private:
     friend class StreamedSave;
-    std::string name_, attribute_, value_start_;  // UTF-8
-    std::vector<LeafShape> leaves_;
-    std::string start_, end_;  // its tags but for the value's end, when all is plain ASCII
-    // Where all is plain, its markup for one place (depth, inline or not), made
-    // when it is first written there (see MarkupWriter::PlainRecord): the start
-    // tag up to the value's end; each leaf's start, or the whole leaf where it is
-    // empty, each after its line break and the first after the start tag's end;
-    // each leaf's end tag; the element's end tag.
-    struct Layout {
-      std::size_t depth = 0;
-      bool inline_content = false;
-      std::string head, tail;
-      std::vector<std::string> leaf_start, leaf_empty, leaf_end;
-    };
-    const Layout& LayoutAt(std::size_t depth, bool inline_content) const;
-    mutable std::optional<Layout> layout_;  // a cache of what the shape gives
+    struct Form;
+    std::unique_ptr<Form> form_;
   };
   // The element of `shape` whose attribute's value is its start followed by
   // `value_end`, holding one leaf of each of its shapes with `texts` in order: the

@@ -1,4 +1,4 @@
-#include "xml/tree.h"
+#include "xml/internal/tree.h"
 
 #include <limits>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "xml/tree_builder.h"
+#include "xml/internal/tree_builder.h"
 
 #include <expat.h>
 
@@ -7,11 +7,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "xml/element_stack.h"
-#include "xml/expansion_meter.h"
-#include "xml/expat_parser.h"
-#include "xml/load_error.h"
-#include "xml/parse_reasons.h"
+#include "xml/internal/element_stack.h"
+#include "xml/internal/expansion_meter.h"
+#include "xml/internal/expat_parser.h"
+#include "xml/internal/load_error.h"
+#include "xml/internal/parse_reasons.h"
 
 namespace tvb::xml {
 namespace {
@@ -132,7 +132,7 @@ void Builder::SkippedEntity(std::string_view name, bool parameter) {
 
 }  // namespace
 
-void BuildTree(std::string bytes, const DetectedEncoding& encoding, std::string_view value_element,
+void BuildTree(FileBytes bytes, const DetectedEncoding& encoding, std::string_view value_element,
                Tree& tree) {
   ExpatParser parser(encoding);
   Builder builder(parser.get(), tree, parser.guards(), bytes.size(), value_element);

@@ -16,7 +16,7 @@
 
 namespace tvb::testing {
 
-// What a hook sees coming; the last three are Hold(), ReadAll() and List().
+// What a hook sees coming; the last three are Hold(), ReadBytes() and List().
 enum class Operation {
   kCreate,
   kWrite,
@@ -70,9 +70,9 @@ class HookedFileSystem : public FileSystem {
 
   bool Exists(const Path& path) override { return base_.Exists(path); }
   bool IsDirectory(const Path& path) override { return base_.IsDirectory(path); }
-  std::string ReadAll(const Path& path) override {
+  FileBytes ReadBytes(const Path& path) override {
     hook_({Operation::kRead, path});
-    return base_.ReadAll(path);
+    return base_.ReadBytes(path);
   }
   std::unique_ptr<HeldFile> Hold(const Path& path) override {
     hook_({Operation::kHold, path});
@@ -111,7 +111,7 @@ class HookedFileSystem : public FileSystem {
    public:
     Held(std::unique_ptr<HeldFile> base, Path path, Hook& hook)
         : base_(std::move(base)), path_(std::move(path)), hook_(hook) {}
-    std::string ReadAll() override { return base_->ReadAll(); }
+    FileBytes ReadBytes() override { return base_->ReadBytes(); }
     void Remove() override {
       hook_({Operation::kRemove, path_});
       base_->Remove();

@@ -6,7 +6,7 @@
 
 #include "files/path_text.h"
 #include "tables/table.h"
-#include "tables/table_advice.h"
+#include "tables/internal/table_advice.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tables/dbf_bytes.h"
 #include "text/error.h"

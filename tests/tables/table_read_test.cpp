@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "tables/field_value.h"
+#include "tables/internal/field_value.h"
 #include "tables/table.h"
-#include "tables/table_advice.h"
+#include "tables/internal/table_advice.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_helpers.h"
 #include "tests/tables/dbf_bytes.h"

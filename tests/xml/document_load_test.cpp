@@ -10,7 +10,7 @@
 #include "tests/xml/xml_files.h"
 #include "text/error.h"
 #include "xml/document.h"
-#include "xml/parse_reasons.h"
+#include "xml/internal/parse_reasons.h"
 
 namespace tvb::xml {
 namespace {

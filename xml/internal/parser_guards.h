@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "xml/encoding_detection.h"
+#include "xml/internal/encoding_detection.h"
 
 namespace tvb::xml {
 

@@ -1,16 +1,33 @@
-// Bytes on their way to a file, appended many small pieces at a time: a plain
-// growing array, so that an append costs a comparison and a copy.
+// The one buffer of the tool's output: bytes on their way to a file, appended
+// many small pieces at a time (the streamed save, the timetables page, a table's
+// records), then handed to the file in large pieces. A plain growing array, so
+// that an append costs a comparison and a copy; storage is not set before it is
+// written, and a large buffer asks for large pages (files/large_pages.h).
 #pragma once
 
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 
-namespace tvb::xml {
+namespace tvb {
 
 class OutputBuffer {
  public:
+  OutputBuffer() = default;
+  // A buffer moved from is empty.
+  OutputBuffer(OutputBuffer&& other) noexcept
+      : data_(std::move(other.data_)),
+        size_(std::exchange(other.size_, 0)),
+        capacity_(std::exchange(other.capacity_, 0)) {}
+  OutputBuffer& operator=(OutputBuffer&& other) noexcept {
+    data_ = std::move(other.data_);
+    size_ = std::exchange(other.size_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+    return *this;
+  }
+
   void Append(std::string_view bytes) {
     if (bytes.size() > capacity_ - size_) Grow(bytes.size());
     if (!bytes.empty()) std::memcpy(data_.get() + size_, bytes.data(), bytes.size());
@@ -44,21 +61,17 @@ class OutputBuffer {
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
+  char* data() { return data_.get(); }
+  const char* data() const { return data_.get(); }
   std::string_view view() const { return {data_.get(), size_}; }
   void clear() { size_ = 0; }
 
  private:
-  void Grow(std::size_t more) {
-    std::size_t capacity = capacity_ ? capacity_ * 2 : 1 << 12;
-    while (capacity - size_ < more) capacity *= 2;
-    auto data = std::make_unique<char[]>(capacity);
-    if (size_) std::memcpy(data.get(), data_.get(), size_);
-    data_ = std::move(data);
-    capacity_ = capacity;
-  }
+  // Makes room for `more` bytes beyond size(), keeping what is there.
+  void Grow(std::size_t more);
 
   std::unique_ptr<char[]> data_;
   std::size_t size_ = 0, capacity_ = 0;
 };
 
-}  // namespace tvb::xml
+}  // namespace tvb

@@ -31,7 +31,7 @@
 #include <utility>
 #include <vector>
 
-#include "xml/encoding_detection.h"
+#include "xml/internal/encoding_detection.h"
 
 namespace tvb::xml {
 
@@ -66,7 +66,7 @@ class SourceReading {
   // Reads the document's bytes, which it takes and frees. Throws LoadError where
   // the document is not well-formed.
   // Elements named `value_element` keep all their text (see element_stack.h).
-  SourceReading(std::string bytes, const DetectedEncoding& encoding, std::string_view replaced,
+  SourceReading(FileBytes bytes, const DetectedEncoding& encoding, std::string_view replaced,
                 std::string_view value_element);
   SourceReading(const SourceReading&) = delete;
   SourceReading& operator=(const SourceReading&) = delete;

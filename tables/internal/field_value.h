@@ -58,3 +58,13 @@ std::optional<int32_t> WholeNumber(std::string_view plain);
 std::optional<double> RealNumber(std::string_view plain);
 
 }  // namespace tvb::dbf
+
+namespace tvb {
+
+struct FieldDef;
+
+// How a written file (TableBuilder) stores `field`: its dBase type, length and
+// decimals (offset 0).
+dbf::FieldLayout WrittenLayout(const FieldDef& field);
+
+}  // namespace tvb

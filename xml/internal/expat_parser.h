@@ -12,10 +12,10 @@
 #include <string_view>
 #include <type_traits>
 
-#include "xml/encoding_detection.h"
-#include "xml/load_error.h"
-#include "xml/parse_reasons.h"
-#include "xml/parser_guards.h"
+#include "xml/internal/encoding_detection.h"
+#include "xml/internal/load_error.h"
+#include "xml/internal/parse_reasons.h"
+#include "xml/internal/parser_guards.h"
 
 namespace tvb::xml {
 
@@ -38,7 +38,7 @@ class ExpatParser {
   // returns where they lie there: they stay, unchanged, while the parser lives.
   // Parse the whole with XML_ParseBuffer(get(), size, XML_TRUE). An empty file, or
   // one of more than kPiece bytes, is an error.
-  std::string_view Take(std::string bytes);
+  std::string_view Take(FileBytes bytes);
 
   // Where the parser is now, line and column from 1; a byte order mark is no
   // column of the first line.

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "xml/tree.h"
+#include "xml/internal/tree.h"
 
 namespace tvb::xml {
 

@@ -10,7 +10,7 @@
 
 #include "files/file_system.h"
 #include "xml/document.h"
-#include "xml/output_buffer.h"
+#include "files/output_buffer.h"
 
 namespace tvb::xml {
 

@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-#include "xml/parse_reasons.h"
+#include "xml/internal/parse_reasons.h"
 
 namespace tvb::xml {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "xml/document.h"
-#include "xml/load_error.h"
+#include "xml/internal/load_error.h"
 
 namespace tvb::xml {
 

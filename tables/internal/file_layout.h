@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tables/field_value.h"
+#include "tables/internal/field_value.h"
 
 namespace tvb::dbf {
 

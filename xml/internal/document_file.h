@@ -2,15 +2,13 @@
 // one wording for every reading of a document in this folder.
 #pragma once
 
-#include <string>
-
 #include "files/file_system.h"
-#include "xml/load_error.h"
+#include "xml/internal/load_error.h"
 
 namespace tvb::xml {
 
 // The document's bytes; an error names the document.
-std::string ReadDocument(FileSystem& fs, const Path& path);
+FileBytes ReadDocument(FileSystem& fs, const Path& path);
 // The same, piece by piece (FileSystem::ReadPieces), with the same errors.
 void ReadDocumentInPieces(FileSystem& fs, const Path& path, std::size_t piece,
                           const PieceReader& take);

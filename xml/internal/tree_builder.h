@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "xml/encoding_detection.h"
-#include "xml/tree.h"
+#include "xml/internal/encoding_detection.h"
+#include "xml/internal/tree.h"
 
 namespace tvb::xml {
 
@@ -17,7 +17,7 @@ namespace tvb::xml {
 // holds them. Throws LoadError with the reason and the line and column where the
 // reading stopped.
 // Elements named `value_element` keep all their text (see element_stack.h).
-void BuildTree(std::string bytes, const DetectedEncoding& encoding, std::string_view value_element,
+void BuildTree(FileBytes bytes, const DetectedEncoding& encoding, std::string_view value_element,
                Tree& tree);
 
 }  // namespace tvb::xml

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "xml/encoded_output.h"
+#include "xml/internal/encoded_output.h"
 
 namespace tvb::xml {
 
