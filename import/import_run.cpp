@@ -204,7 +204,6 @@ ImportReport ComprobarImportacion(FileSystem& fs, const Path& document, const Pa
 }
 
 std::string DescribeImport(const ImportReport& report, Detail detail) {
-  constexpr std::size_t kSummaryTeachers = 10;
   std::string text = (report.written ? "Resultado: "
                                      : "Comprobación: nada se ha escrito. Resultado que se "
                                        "escribiría: ") +
@@ -217,10 +216,7 @@ std::string DescribeImport(const ImportReport& report, Detail detail) {
   std::size_t shown = 0;
   for (const TeacherSlots& teacher : report.per_teacher) {
     if (detail == Detail::kSummary && shown++ >= kSummaryTeachers) {
-      text +=
-          "  … " +
-          CountOf(report.per_teacher.size() - kSummaryTeachers, "profesor más", "profesores más") +
-          " (el informe completo los trae todos)\n";
+      text += MoreTeachersLine(report.per_teacher.size());
       break;
     }
     text += "  " + teacher.teacher + ": " + CountOf(teacher.slots, "sesión", "sesiones") + "\n";

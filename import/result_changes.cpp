@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "import/code_key.h"
 #include "text/ansi.h"
 
 namespace tvb {
@@ -14,24 +15,11 @@ using Code = ResultSlots::Code;
 using Value = ResultSlots::Value;
 
 template <std::size_t N>
-using Key = std::array<std::uint32_t, N>;
-
-struct KeyHash {
-  template <std::size_t N>
-  std::size_t operator()(const Key<N>& key) const {
-    std::uint64_t h = N;
-    for (const std::uint32_t part : key) {
-      h = (h ^ part) * 0x9E3779B97F4A7C15ULL;
-      h ^= h >> 29;
-    }
-    return static_cast<std::size_t>(h);
-  }
-};
+using Key = CodeKey<N>;
+using KeyHash = CodeKeyHash;
 
 // Changes listed one by one; every change counts.
 constexpr std::size_t kListedChanges = 20;
-// Teachers with a change named one by one in the summary.
-constexpr std::size_t kSummaryTeachers = 10;
 
 enum class Kind { kAdded, kMoved, kRemoved };
 
@@ -259,10 +247,7 @@ std::string DescribeChanges(const ResultChanges& changes, Detail detail) {
   std::size_t shown = 0;
   for (const TeacherChanges& teacher : changes.per_teacher) {
     if (detail == Detail::kSummary && shown++ >= kSummaryTeachers) {
-      text +=
-          "  … " +
-          CountOf(changes.per_teacher.size() - kSummaryTeachers, "profesor más", "profesores más") +
-          " (el informe completo los trae todos)\n";
+      text += MoreTeachersLine(changes.per_teacher.size());
       break;
     }
     text += "  " + teacher.teacher + ": " + Counts(teacher.added, teacher.removed, teacher.moved) +

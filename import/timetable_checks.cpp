@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "import/code_key.h"
 #include "tables/table_set.h"
 #include "text/ansi.h"
 #include "text/error.h"
@@ -19,9 +20,8 @@ namespace {
 using Code = PlacedTimetable::Code;
 using Slot = PlacedTimetable::Slot;
 
-// A key of a few codes.
 template <std::size_t N>
-using Key = std::array<std::uint32_t, N>;
+using Key = CodeKey<N>;
 
 // A map from keys of N codes to numbers, open-addressed in two flat arrays and
 // sized once for the most keys it will hold (a check's keys are at most one per
@@ -56,14 +56,7 @@ class KeyMap {
 
  private:
   static constexpr std::uint32_t kFree = UINT32_MAX;
-  static std::size_t Hash(const Key<N>& key) {
-    std::uint64_t h = N;
-    for (const std::uint32_t part : key) {
-      h = (h ^ part) * 0x9E3779B97F4A7C15ULL;
-      h ^= h >> 29;
-    }
-    return static_cast<std::size_t>(h);
-  }
+  static std::size_t Hash(const Key<N>& key) { return CodeKeyHash{}(key); }
   std::vector<Key<N>> keys_;
   std::vector<std::uint32_t> values_;
   std::size_t mask_;

@@ -19,6 +19,11 @@ std::string CountOf(std::size_t count, std::string_view one, std::string_view ma
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
+std::string MoreTeachersLine(std::size_t listed) {
+  return "  … " + CountOf(listed - kSummaryTeachers, "profesor más", "profesores más") +
+         " (el informe completo los trae todos)\n";
+}
+
 std::string DescribeFindings(const Findings& findings, PlaceWords words) {
   std::string text;
   for (const Finding& finding : findings.all()) {

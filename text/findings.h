@@ -53,6 +53,14 @@ enum class Detail { kSummary, kFull };
 // "1 fila", "3 filas": a count with the words that agree with it.
 std::string CountOf(std::size_t count, std::string_view one, std::string_view many);
 
+// Teachers named one by one in a summary of an import's report.
+inline constexpr std::size_t kSummaryTeachers = 10;
+
+// The line that stands, in a summary, for the teachers of a list past the
+// first kSummaryTeachers of `listed`: "  … 3 profesores más (el informe completo
+// los trae todos)".
+std::string MoreTeachersLine(std::size_t listed);
+
 // What the numbers of the places are, one and many: "registro", "registros".
 struct PlaceWords {
   std::string_view one;
