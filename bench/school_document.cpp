@@ -199,7 +199,10 @@ void WritePeriods(std::string& out, const SchoolSize& size) {
 }  // namespace
 
 SchoolSize SchoolSize::AtScale(std::size_t k) {
-  return {200 * k, 600 * k, 60 * k, 120 * k, 20 * k, 80 * k, 12 * k, 6000 * k};
+  // A larger school has more of everything but its day: its grid keeps the
+  // same periods, as a real one does (and every timetable of the page has a
+  // row for each).
+  return {200 * k, 600 * k, 60 * k, 120 * k, 20 * k, 80 * k, kPeriodsPerDay, 6000 * k};
 }
 
 std::string SchoolDocument(std::size_t k) {
