@@ -1,6 +1,6 @@
 // The source document of a synthetic school at scale k. At k = 1 it is a large
-// school; k = 10 and k = 100 multiply every list but the periods of the day. The same k always gives the same
-// document, byte for byte.
+// school; k = 10 and k = 100 multiply every list but the periods of the day. The
+// same k always gives the same document, byte for byte.
 #pragma once
 
 #include <cstddef>
