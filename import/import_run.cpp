@@ -155,7 +155,8 @@ ImportReport Import(FileSystem& fs, const Path& document, const Path& tables, bo
   ImportReport report;
   report.result = ResultPathFor(document);
   report.written = write;
-  // Read before the chosen document, so that the two are never in memory at once.
+  // Read piece by piece, before the chosen document is read whole: only its
+  // slots are kept.
   std::optional<ResultSlots> earlier = ReadEarlier(fs, report.result, report.changes);
   // The chosen document is read whole, then copied up to where the new SALIDAS
   // goes; the rest of it follows at Commit().
