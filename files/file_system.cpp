@@ -7,6 +7,7 @@
 #include <random>
 #include <system_error>
 
+#include "files/fingerprint.h"
 #include "files/path_text.h"
 #include "files/platform.h"
 #include "text/ansi.h"
@@ -265,7 +266,14 @@ AtomicFile::~AtomicFile() {
   held_.reset();
 }
 
+void AtomicFile::KeepFingerprint() { fingerprinter_ = std::make_unique<Fingerprinter>(); }
+
+Fingerprint AtomicFile::fingerprint() const {
+  return fingerprinter_ ? fingerprinter_->Finish() : Fingerprint{};
+}
+
 void AtomicFile::Write(std::string_view bytes) {
+  if (fingerprinter_) fingerprinter_->Add(bytes);
   try {
     file_->Write(bytes);
   } catch (const FileError& error) {

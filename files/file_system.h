@@ -39,6 +39,8 @@
 namespace tvb {
 
 using Path = std::filesystem::path;
+class Fingerprinter;
+struct Fingerprint;
 
 // Why a file operation failed, as far as the user can act on it.
 enum class FileProblem {
@@ -254,6 +256,11 @@ class AtomicFile {
   ~AtomicFile();
 
   void Write(std::string_view bytes);
+  // Keeps the fingerprint of the bytes written from here on (files/fingerprint.h),
+  // for a file that a record describes; call before the first Write().
+  void KeepFingerprint();
+  // Of the bytes written, where KeepFingerprint() was called.
+  Fingerprint fingerprint() const;
   void Commit();
   // Commit() for a file that goes in place together with another: the earlier
   // file keeps a second name until Settle(), and destroyed before that, this
@@ -273,6 +280,7 @@ class AtomicFile {
   Path temporary_;
   std::unique_ptr<OutputFile> file_;  // while written
   std::unique_ptr<HeldFile> held_;    // from the sync until it is in place
+  std::unique_ptr<Fingerprinter> fingerprinter_;  // where one is kept
   std::optional<Path> earlier_;       // the earlier file's second name, while it has one
   bool committed_ = false;
   bool settled_ = true;

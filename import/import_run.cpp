@@ -12,6 +12,7 @@
 #include "import/placed_slot_reader.h"
 #include "import/result_document.h"
 #include "import/slot_lookups.h"
+#include "import/slots_record.h"
 #include "import/teacher_rows.h"
 #include "tables/table_directory.h"
 #include "tables/table_set.h"
@@ -99,14 +100,16 @@ void WriteTimetable(ImportTables& t, ResultDocument& result, ImportReport& repor
 }
 
 // The slots of the result that an earlier import of the same document wrote,
-// where there is one; one whose content cannot be read is told, and the import
+// where there is one: from its record where that still describes it, else from
+// the result itself. One whose content cannot be read is told, and the import
 // goes on as without it. A file that the system cannot read stops the run, as
 // any failing read does: the same file is about to be replaced.
 std::optional<ResultSlots> ReadEarlier(FileSystem& fs, const Path& path, ResultChanges& changes) {
   if (!fs.Exists(path)) return std::nullopt;
   changes.earlier_path = path;
   try {
-    std::optional<ResultSlots> earlier = ReadEarlierResult(fs, path);
+    std::optional<ResultSlots> earlier = ReadSlotsRecord(fs, path);
+    if (!earlier) earlier = ReadEarlierResult(fs, path);
     changes.earlier = ResultChanges::Earlier::kCompared;
     return earlier;
   } catch (const FileError&) {
@@ -118,6 +121,19 @@ std::optional<ResultSlots> ReadEarlier(FileSystem& fs, const Path& path, ResultC
   }
   changes.earlier = ResultChanges::Earlier::kUnreadable;
   return std::nullopt;
+}
+
+// The record of the slots just written, for the next import. It is only a
+// shortcut: the result is in place whatever happens here, and a record that
+// cannot be written leaves the next import to read the result itself (an
+// earlier record no longer matches the result, so it is not trusted).
+void KeepSlotsRecord(FileSystem& fs, const Path& result, const ResultSlots& slots,
+                     const Fingerprint& fingerprint) {
+  try {
+    WriteFileAtomically(fs, SlotsRecordPathFor(result), SlotsRecordBytes(slots, fingerprint));
+  } catch (const Error&) {
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 // How the report names each teacher list written: by its teacher's ABREV.
@@ -162,15 +178,16 @@ ImportReport Import(FileSystem& fs, const Path& document, const Path& tables, bo
   // goes; the rest of it follows at Commit().
   DryRunFileSystem nowhere(fs);
   ResultDocument result(write ? fs : nowhere, document, report.result);
+  // The slots written are kept to compare with the earlier ones, and for the
+  // record that the next import reads.
   std::optional<ResultSlots> written;
-  if (earlier) written.emplace();
+  if (earlier || write) written.emplace();
   WriteTimetable(t, result, report, written ? &*written : nullptr);
   if (earlier) {
     report.changes = CompareResults(*earlier, *written, TeacherNames(report));
     report.changes.earlier_path = report.result;
     // Compared: the page needs only the marks.
     earlier.reset();
-    written.reset();
   }
   if (!write) {
     t.Close();
@@ -185,8 +202,9 @@ ImportReport Import(FileSystem& fs, const Path& document, const Path& tables, bo
       [&page](std::string_view bytes) { page.Write(bytes); });
   t.Close();
   page.CommitUnsettled();
-  result.Commit();
+  const Fingerprint fingerprint = result.Commit();
   page.Settle();
+  KeepSlotsRecord(fs, report.result, *written, fingerprint);
   return report;
 }
 

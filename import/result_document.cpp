@@ -63,6 +63,6 @@ void ResultDocument::Slot(std::size_t m, const SlotValues& values) {
 
 void ResultDocument::EndTeacher() { save_.Close(); }
 
-void ResultDocument::Commit() { save_.Commit(); }
+Fingerprint ResultDocument::Commit() { return save_.Commit(); }
 
 }  // namespace tvb

@@ -50,8 +50,9 @@ class ResultDocument {
   void BeginTeacher(std::size_t n, std::string_view employee, std::string_view post_date);
   void Slot(std::size_t m, const SlotValues& values);
   void EndTeacher();
-  // Copies the rest of the chosen document and puts the result in place.
-  void Commit();
+  // Copies the rest of the chosen document and puts the result in place;
+  // returns the fingerprint of the result's bytes.
+  Fingerprint Commit();
 
  private:
   xml::StreamedSave save_;

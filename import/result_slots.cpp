@@ -14,6 +14,11 @@ const ResultSlots::Code* ResultSlots::Find(std::string_view text) const {
   return known == codes_.end() ? nullptr : &known->second;
 }
 
+bool ResultSlots::AddText(std::string_view text) {
+  const std::size_t before = texts_.size();
+  return Intern(text) == before;
+}
+
 void ResultSlots::AddTeacher(std::string_view employee) { teachers_.push_back(Intern(employee)); }
 
 void ResultSlots::AddSlot(const SlotValues& values) {

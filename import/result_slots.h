@@ -37,6 +37,13 @@ class ResultSlots {
   // A slot of the last teacher added.
   void AddSlot(const SlotValues& values);
 
+  // The same, by codes already given, for slots read back from their record
+  // (import/slots_record.h): the texts first, in the order of their codes.
+  // AddText() returns false, adding nothing, for a text that is there already.
+  bool AddText(std::string_view text);
+  void AddTeacherCode(Code employee) { teachers_.push_back(employee); }
+  void AddSlotCodes(const Values& values) { slots_.push_back({teachers_.size() - 1, values}); }
+
   const std::vector<Code>& teachers() const { return teachers_; }
   const std::vector<Slot>& slots() const { return slots_; }
   std::string_view Text(Code code) const { return texts_[code]; }

@@ -4,7 +4,7 @@
 # regression test, then fuzzes each target for a while.
 #   FUZZ_SECONDS   seconds of fuzzing per target (default 30; 0 runs the corpus only)
 #   FUZZ_RUNS      inputs per target instead of seconds (the long runs: 10000000)
-#   FUZZ_TARGETS   targets to run (default: all eight)
+#   FUZZ_TARGETS   targets to run (default: all nine)
 #   FUZZ_KEEP      a directory that keeps each target's new inputs from run to run
 # New inputs go to a scratch directory; a crash leaves its input in
 # build/fuzz/artifacts/ and fails the script.
@@ -12,7 +12,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-30}
 runs_wanted=${FUZZ_RUNS:-}
-targets=(${FUZZ_TARGETS:-dbf_reader document_lists earlier_result export import journal result_document run_log})
+targets=(${FUZZ_TARGETS:-dbf_reader document_lists earlier_result export import journal result_document run_log
+  slots_record})
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$(nproc)" >/dev/null
@@ -35,6 +36,7 @@ dictionary() {
   case $1 in
     dbf_reader | import) echo fuzz/dbf.dict ;;
     journal) echo fuzz/journal.dict ;;
+    slots_record) echo fuzz/slots_record.dict ;;
     *) echo fuzz/xml.dict ;;
   esac
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "files/fingerprint.h"
 #include "text/ansi.h"
 #include "xml/internal/characters.h"
 #include "xml/internal/document_file.h"
@@ -71,6 +72,7 @@ struct StreamedSave::Impl {
         file(fs, target_path),
         out(file, source.encoding),
         markup(out) {
+    file.KeepFingerprint();
     WritePrologue();
     Enter(places().front(), true);
   }
@@ -331,7 +333,7 @@ void StreamedSave::Record(const RecordShape& shape, std::string_view value_end,
   markup.EndElement();
 }
 
-void StreamedSave::Commit() {
+Fingerprint StreamedSave::Commit() {
   Impl& impl = *impl_;
   impl.RequireWriting();
   impl.Leave(impl.places().front());
@@ -344,6 +346,7 @@ void StreamedSave::Commit() {
   impl.markup.Flush();
   impl.file.Commit();
   impl.committed = true;
+  return impl.file.fingerprint();
 }
 
 }  // namespace tvb::xml

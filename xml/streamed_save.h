@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "files/file_system.h"
+#include "files/fingerprint.h"
 #include "text/error.h"
 
 namespace tvb::xml {
@@ -96,8 +97,8 @@ class StreamedSave {
               std::span<const std::string_view> texts);
 
   // Ends the elements still open, copies the rest of the source, syncs the copy
-  // and puts it in place.
-  void Commit();
+  // and puts it in place. Returns the fingerprint of the bytes written.
+  Fingerprint Commit();
 
  private:
   struct Impl;

@@ -1,0 +1,170 @@
+#include "import/slots_record.h"
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "import/earlier_result.h"
+
+namespace tvb {
+namespace {
+
+constexpr std::string_view kHeading = "TVB sesiones 1\n";
+
+class RecordWriter {
+ public:
+  void Bytes(std::string_view bytes) { bytes_.append(bytes); }
+  template <typename Number>
+  void Put(Number number) {
+    char bytes[sizeof(Number)];
+    std::memcpy(bytes, &number, sizeof number);  // little-endian: files/fingerprint.cpp
+    bytes_.append(bytes, sizeof bytes);
+  }
+  std::string Finish() {
+    Put(FingerprintOf(bytes_).hash);
+    return std::move(bytes_);
+  }
+
+ private:
+  std::string bytes_;
+};
+
+// Reads the record front to back; every step fails, taking nothing, where the
+// bytes run out.
+class RecordCursor {
+ public:
+  explicit RecordCursor(std::string_view bytes) : rest_(bytes) {}
+  bool Bytes(std::size_t count, std::string_view& bytes) {
+    if (rest_.size() < count) return false;
+    bytes = rest_.substr(0, count);
+    rest_.remove_prefix(count);
+    return true;
+  }
+  template <typename Number>
+  bool Take(Number& number) {
+    std::string_view bytes;
+    if (!Bytes(sizeof number, bytes)) return false;
+    std::memcpy(&number, bytes.data(), sizeof number);
+    return true;
+  }
+  // Whether `count` items of at least `each` bytes could still follow: a
+  // count that cannot is refused before anything is sized by it.
+  bool Fits(std::uint64_t count, std::size_t each) const { return count <= rest_.size() / each; }
+  bool AtEnd() const { return rest_.empty(); }
+
+ private:
+  std::string_view rest_;
+};
+
+bool ReadTexts(RecordCursor& cursor, std::uint32_t count, ResultSlots& slots) {
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::uint16_t length;
+    std::string_view text;
+    if (!cursor.Take(length) || length > kLongestResultValue || !cursor.Bytes(length, text) ||
+        !slots.AddText(text)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ReadTimetable(RecordCursor& cursor, std::uint32_t teachers, std::uint32_t slot_count,
+                   ResultSlots& slots) {
+  const std::size_t texts = slots.TextCount();
+  std::uint64_t slots_left = slot_count;
+  for (std::uint32_t teacher = 0; teacher < teachers; ++teacher) {
+    std::uint32_t employee, count;
+    if (!cursor.Take(employee) || !cursor.Take(count) || employee >= texts || count > slots_left) {
+      return false;
+    }
+    slots_left -= count;
+    slots.AddTeacherCode(employee);
+    for (std::uint32_t slot = 0; slot < count; ++slot) {
+      ResultSlots::Values values;
+      for (ResultSlots::Code& code : values) {
+        if (!cursor.Take(code) || code >= texts) return false;
+      }
+      slots.AddSlotCodes(values);
+    }
+  }
+  return slots_left == 0;
+}
+
+}  // namespace
+
+Path SlotsRecordPathFor(const Path& result) {
+  Path record = result;
+  record.replace_extension(".sesiones");
+  if (record == result) record += ".sesiones";
+  return record;
+}
+
+std::string SlotsRecordBytes(const ResultSlots& slots, const Fingerprint& result) {
+  RecordWriter out;
+  out.Bytes(kHeading);
+  out.Put(result.size);
+  out.Put(result.hash);
+  out.Put(static_cast<std::uint32_t>(slots.TextCount()));
+  out.Put(static_cast<std::uint32_t>(slots.teachers().size()));
+  out.Put(static_cast<std::uint32_t>(slots.slots().size()));
+  for (ResultSlots::Code code = 0; code < slots.TextCount(); ++code) {
+    const std::string_view text = slots.Text(code);
+    out.Put(static_cast<std::uint16_t>(text.size()));
+    out.Bytes(text);
+  }
+  // Slots follow their teachers in order: each teacher's run of them.
+  const std::vector<ResultSlots::Slot>& all = slots.slots();
+  std::size_t next = 0;
+  for (std::size_t teacher = 0; teacher < slots.teachers().size(); ++teacher) {
+    std::size_t end = next;
+    while (end < all.size() && all[end].teacher == teacher) ++end;
+    out.Put(slots.teachers()[teacher]);
+    out.Put(static_cast<std::uint32_t>(end - next));
+    for (; next < end; ++next) {
+      for (const ResultSlots::Code code : all[next].values) out.Put(code);
+    }
+  }
+  return out.Finish();
+}
+
+std::optional<SlotsRecord> ParseSlotsRecord(std::string_view bytes) {
+  constexpr std::size_t kHash = sizeof(std::uint64_t);
+  if (!bytes.starts_with(kHeading) || bytes.size() < kHeading.size() + kHash) return std::nullopt;
+  const std::string_view body = bytes.substr(0, bytes.size() - kHash);
+  std::uint64_t hash;
+  std::memcpy(&hash, bytes.data() + body.size(), kHash);
+  if (FingerprintOf(body).hash != hash) return std::nullopt;
+
+  RecordCursor cursor(body.substr(kHeading.size()));
+  SlotsRecord record;
+  std::uint32_t texts, teachers, slots;
+  if (!cursor.Take(record.result.size) || !cursor.Take(record.result.hash) ||
+      !cursor.Take(texts) || !cursor.Take(teachers) || !cursor.Take(slots) ||
+      !cursor.Fits(texts, sizeof(std::uint16_t)) ||
+      !cursor.Fits(std::uint64_t{teachers} + std::uint64_t{slots} * 3, 2 * sizeof(std::uint32_t))) {
+    return std::nullopt;
+  }
+  if (!ReadTexts(cursor, texts, record.slots) ||
+      !ReadTimetable(cursor, teachers, slots, record.slots) || !cursor.AtEnd()) {
+    return std::nullopt;
+  }
+  return record;
+}
+
+std::optional<ResultSlots> ReadSlotsRecord(FileSystem& fs, const Path& result) {
+  const Path path = SlotsRecordPathFor(result);
+  std::optional<SlotsRecord> record;
+  try {
+    if (!fs.Exists(path)) return std::nullopt;
+    const FileBytes bytes = fs.ReadBytes(path);
+    record = ParseSlotsRecord(bytes.view());
+  } catch (const FileError&) {
+    return std::nullopt;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+  if (!record || FingerprintOfFile(fs, result) != record->result) return std::nullopt;
+  return std::move(record->slots);
+}
+
+}  // namespace tvb
