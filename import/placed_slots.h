@@ -5,8 +5,8 @@
 // the timetable read it, and so can a page or a comparison with an earlier result.
 //
 // Codes are ANSI text as the import reads them from SOLUC (letter case counts,
-// nothing trimmed but a character field's trailing blanks); each distinct text is
-// kept once and named by a small number, so that slots compare and hash cheaply.
+// nothing trimmed but a character field's trailing blanks), named by their codes
+// (import/text_codes.h).
 #pragma once
 
 #include <cstddef>
@@ -16,13 +16,13 @@
 #include <string_view>
 #include <vector>
 
-#include "import/first_row_index.h"
+#include "import/text_codes.h"
 
 namespace tvb {
 
 class PlacedTimetable {
  public:
-  using Code = std::uint32_t;
+  using Code = TextCodes::Code;
   static constexpr Code kEmpty = 0;  // the code of the empty text
 
   struct Slot {
@@ -44,26 +44,13 @@ class PlacedTimetable {
   const std::vector<Code>& teachers() const { return teachers_; }
   const std::vector<Slot>& slots() const { return slots_; }
   // The text of a code, and the code of a text where some slot or teacher has it.
-  std::string_view Text(Code code) const { return texts_[code]; }
-  std::optional<Code> Find(std::string_view text) const;
+  std::string_view Text(Code code) const { return codes_.Text(code); }
+  std::optional<Code> Find(std::string_view text) const { return codes_.Find(text); }
 
  private:
-  Code Intern(std::string_view text);
-  // The code of a text of seven characters at most, found by the text packed in
-  // a whole number (its length, then its characters): codes of the solved
-  // timetable are a few characters, and one is interned for every slot.
-  Code InternShort(std::string_view text);
-  void GrowShort();
-
   std::vector<Code> teachers_;
   std::vector<Slot> slots_;
-  std::vector<std::string> texts_;
-  FirstRowIndex codes_;  // by text, its code
-  // Short texts and their codes, open-addressed: a free place holds kNoText.
-  static constexpr std::uint64_t kNoText = UINT64_MAX;
-  std::vector<std::uint64_t> short_texts_;
-  std::vector<Code> short_codes_;
-  std::size_t short_count_ = 0;
+  TextCodes codes_;
 };
 
 }  // namespace tvb

@@ -45,7 +45,7 @@ class Comparison {
     std::vector<Code> code_of(earlier.TextCount());
     auto fresh = static_cast<Code>(now.TextCount());
     for (Code c = 0; c < code_of.size(); ++c) {
-      const Code* known = now.Find(earlier.Text(c));
+      const std::optional<Code> known = now.Find(earlier.Text(c));
       code_of[c] = known ? *known : fresh++;
     }
     std::vector<std::size_t> now_teacher(now.teachers().size());

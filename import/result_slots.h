@@ -1,27 +1,26 @@
 // The timetable of a result document as the management system reads it: each
 // teacher list by its employee key (X_EMPLEADO) and each slot list by its six
-// values, in document order. Texts are ANSI, as the import writes them; each
-// distinct text is kept once and named by a small number, so that slots compare
-// and hash cheaply. The import fills one as it writes its result, and
+// values, in document order. Texts are ANSI, as the import writes them, named by
+// their codes (import/text_codes.h). The import fills one as it writes its result, and
 // import/earlier_result.h one from the result an earlier import wrote.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "import/result_document.h"
+#include "import/text_codes.h"
 
 namespace tvb {
 
 class ResultSlots {
  public:
-  using Code = std::uint32_t;
+  using Code = TextCodes::Code;
   // The six values in the order they are written: X_ACTIVIDAD, N_DIASEMANA,
   // X_TRAMO, X_DEPCENTRO, X_MATERIAOMC, X_UNIDAD.
   using Values = std::array<Code, 6>;
@@ -46,19 +45,16 @@ class ResultSlots {
 
   const std::vector<Code>& teachers() const { return teachers_; }
   const std::vector<Slot>& slots() const { return slots_; }
-  std::string_view Text(Code code) const { return texts_[code]; }
+  std::string_view Text(Code code) const { return codes_.Text(code); }
   // How many distinct texts there are: codes run from 0 to one less.
-  std::size_t TextCount() const { return texts_.size(); }
+  std::size_t TextCount() const { return codes_.size(); }
   // The code of a text where some slot or teacher has it, else nullopt.
-  const Code* Find(std::string_view text) const;
+  std::optional<Code> Find(std::string_view text) const { return codes_.Find(text); }
 
  private:
-  Code Intern(std::string_view text);
-
   std::vector<Code> teachers_;
   std::vector<Slot> slots_;
-  std::deque<std::string> texts_;  // stable: codes_ holds views of them
-  std::unordered_map<std::string_view, Code> codes_;
+  TextCodes codes_;
 };
 
 }  // namespace tvb
