@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "xml/internal/characters.h"
-#include "xml/internal/element_stack.h"
 #include "xml/internal/expat_parser.h"
 #include "xml/internal/handler_guard.h"
 
@@ -15,9 +14,10 @@ namespace {
 std::string_view View(const XML_Char* text) { return text ? std::string_view(text) : ""; }
 
 // What an element's content shows of the layout that new content in it takes:
-// the test that the tree applies (element_stack.h) to tell an element that holds
-// text, whose content the layout writes inline, and where the whitespace before
-// its end tag starts.
+// whether the element holds text, whose content the layout writes inline (text
+// that is not whitespace, CDATA, or whitespace alone; whitespace that only
+// separates children is layout), and where the whitespace before its end tag
+// starts.
 struct ContentLayout {
   bool holds_text = false;      // text that is not whitespace, CDATA, an unread reference
   bool has_child = false;       // an element, a comment or a processing instruction

@@ -8,8 +8,9 @@
 
 #include <string>
 
+#include "files/file_system.h"
+#include "tests/xml_tree/tree.h"
 #include "xml/internal/encoding_detection.h"
-#include "xml/internal/tree.h"
 
 namespace tvb::xml {
 

@@ -1,11 +1,11 @@
-#include "xml/internal/tree_builder.h"
+#include "tests/xml_tree/tree_builder.h"
 
 #include <expat.h>
 
 #include <string>
 #include <utility>
 
-#include "xml/internal/element_stack.h"
+#include "tests/xml_tree/element_stack.h"
 #include "xml/internal/expansion_meter.h"
 #include "xml/internal/expat_parser.h"
 #include "xml/internal/handler_guard.h"
