@@ -91,7 +91,7 @@ class SourceList {
 class SourceDocument {
  public:
   // Loads the document at `path`: throws Error, naming the file, for one that
-  // does not load (see xml::Document::Load).
+  // does not load (see xml/element_reader.h).
   static SourceDocument Load(FileSystem& fs, const Path& path);
 
   const Path& path() const { return path_; }

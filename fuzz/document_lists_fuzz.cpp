@@ -11,8 +11,8 @@
 #include "export/source_list.h"
 #include "files/file_system.h"
 #include "fuzz/scratch.h"
+#include "tests/xml_tree/document.h"
 #include "text/error.h"
-#include "xml/document.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "fuzz/scratch.h"
 #include "import/earlier_result.h"
 #include "import/result_changes.h"
+#include "tests/xml_tree/document.h"
 #include "text/error.h"
-#include "xml/document.h"
 
 namespace {
 

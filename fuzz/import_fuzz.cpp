@@ -14,8 +14,8 @@
 #include "fuzz/scratch.h"
 #include "import/import_run.h"
 #include "import/page_from_tables.h"
+#include "tests/xml_tree/document.h"
 #include "text/error.h"
-#include "xml/document.h"
 
 namespace {
 

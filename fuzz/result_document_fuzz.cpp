@@ -29,9 +29,9 @@
 #include "files/file_system.h"
 #include "fuzz/scratch.h"
 #include "import/result_document.h"
+#include "tests/xml_tree/document.h"
 #include "text/ansi.h"
 #include "text/error.h"
-#include "xml/document.h"
 #include "xml/streamed_save.h"
 
 namespace {

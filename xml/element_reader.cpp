@@ -3,15 +3,13 @@
 #include <expat.h>
 
 #include <cstring>
-#include <exception>
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "xml/internal/document_file.h"
 #include "xml/internal/expansion_meter.h"
 #include "xml/internal/expat_parser.h"
+#include "xml/internal/handler_guard.h"
 #include "xml/internal/load_error.h"
 #include "xml/internal/parse_reasons.h"
 
@@ -38,7 +36,7 @@ std::string_view View(const XML_Char* text) { return text ? std::string_view(tex
 class Reading {
  public:
   Reading(const DetectedEncoding& encoding, std::size_t input, ElementHandler& handler)
-      : parser_(encoding), meter_(parser_.get(), input), handler_(handler) {
+      : parser_(encoding), guard_(parser_.get()), meter_(parser_.get(), input), handler_(handler) {
     XML_SetUserData(parser_.get(), this);
     XML_SetStartDoctypeDeclHandler(
         parser_.get(), [](void* self, const XML_Char*, const XML_Char*, const XML_Char*, int) {
@@ -58,8 +56,7 @@ class Reading {
         XML_STATUS_OK) {
       return;
     }
-    if (thrown_) std::rethrow_exception(thrown_);
-    parser_.Fail(failure_, root_started_);
+    guard_.Fail(parser_, root_started_);
   }
 
   void Read(FileBytes bytes) {
@@ -67,37 +64,22 @@ class Reading {
     if (XML_ParseBuffer(parser_.get(), static_cast<int>(held.size()), XML_TRUE) == XML_STATUS_OK) {
       return;
     }
-    if (thrown_) std::rethrow_exception(thrown_);
-    parser_.Fail(failure_, root_started_);
+    guard_.Fail(parser_, root_started_);
   }
 
  private:
   static Reading& Of(void* self) { return *static_cast<Reading*>(self); }
 
-  // Runs a handler's work; an exception cannot cross the parser, so it stops it.
+  // Runs a handler's work under the reading's guard.
   template <typename Work>
   static void Guarded(void* self, Work work) {
     Reading& reading = Of(self);
-    if (reading.failure_ || reading.thrown_) return;
-    try {
-      work(reading);
-    } catch (const std::bad_alloc&) {
-      reading.Stop({"memoria insuficiente", LoadFault::kMemory});
-    } catch (const std::length_error&) {
-      reading.Stop({"el documento es demasiado grande para esta herramienta", LoadFault::kTool});
-    } catch (...) {
-      reading.thrown_ = std::current_exception();
-      XML_StopParser(reading.parser_.get(), XML_FALSE);
-    }
+    reading.guard_.Run([&] { work(reading); });
   }
 
-  void Stop(ParseFailure why) {
-    if (!failure_) failure_ = std::move(why);
-    XML_StopParser(parser_.get(), XML_FALSE);
-  }
   // False, and the reading stopped, when entities expanded beyond measure.
   bool Within(bool within) {
-    if (!within) Stop(ExpansionMeter::Exceeded());
+    if (!within) guard_.Stop(ExpansionMeter::Exceeded());
     return within;
   }
 
@@ -149,10 +131,11 @@ class Reading {
     // processed, as XML asks.
     if (parameter) return;
     // A declaration may lie where nothing is read: its text is not known.
-    if (parser_.guards().left_unread()) Stop(UnreadDeclaration(name));
+    if (parser_.guards().left_unread()) guard_.Stop(UnreadDeclaration(name));
   }
 
   ExpatParser parser_;
+  HandlerGuard guard_;
   ExpansionMeter meter_;
   ElementHandler& handler_;
   std::vector<Content> open_;          // what the elements handed over and open want
@@ -160,8 +143,6 @@ class Reading {
   Handlers installed_ = Handlers::kNone;
   bool installed_counting_ = false;
   bool root_started_ = false;
-  std::optional<ParseFailure> failure_;
-  std::exception_ptr thrown_;
 };
 
 XML_CharacterDataHandler Reading::CountedText(bool counting) {
@@ -205,9 +186,8 @@ void Reading::InstallText(Handlers handlers) {
   installed_ = handlers;
   if (handlers == Handlers::kText) {
     XML_SetCharacterDataHandler(parser_.get(), [](void* self, const XML_Char* text, int size) {
-      Guarded(self, [&](Reading& r) {
-        r.Text(std::string_view(text, static_cast<std::size_t>(size)));
-      });
+      Guarded(self,
+              [&](Reading& r) { r.Text(std::string_view(text, static_cast<std::size_t>(size))); });
     });
   } else {
     XML_SetCharacterDataHandler(parser_.get(), CountedText(meter_.counting()));

@@ -1,7 +1,16 @@
-// Reads a document once, as Document::Load reads it (the same checks, and the
-// same errors naming the file, the reason, the line and the column), and hands
-// its elements and their text to a handler as they go by, keeping nothing: for a
-// reader that keeps a few parts of a large document in its own compact form.
+// Reads a document once and hands its elements and their text to a handler as
+// they go by, keeping nothing: for a reader that keeps a few parts of a large
+// document in its own compact form.
+//
+// It reads as a conformant XML 1.0 processor does: every document that is not
+// well-formed is refused, internal entities are expanded and declared default
+// attributes supplied, and no external entity or DTD is read (a reference to an
+// external entity is an error); entities that expand beyond what the document
+// itself could hold end the reading before they exhaust memory. It accepts
+// UTF-8 (with or without byte order mark), UTF-16 with byte order mark, and the
+// declared encodings ISO-8859-1 and Windows-1252; any other encoding, a file
+// that is not well-formed, unreadable or empty is an error naming the file, the
+// reason, and the line and column.
 //
 // The handler says at each element what it wants of it: nothing (the reading
 // passes over the element and its content at little cost), its child elements,
@@ -50,10 +59,10 @@ class ElementHandler {
   ~ElementHandler() = default;
 };
 
-// Reads the document at `path` into `handler`. Throws Error as Document::Load
-// does for a document that does not load. An exception of the handler ends the
-// reading and comes out as it is, but for memory or room running short, which
-// are told as Document::Load tells them.
+// Reads the document at `path` into `handler`. Throws Error, naming the file, for
+// a document that does not load. An exception of the handler ends the reading
+// and comes out as it is, but for memory or room running short, which are told
+// as for a document that does not load.
 void ReadElements(FileSystem& fs, const Path& path, ElementHandler& handler);
 
 // The same for a document that need not be held whole: read a piece at a time,

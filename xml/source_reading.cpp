@@ -2,12 +2,11 @@
 
 #include <expat.h>
 
-#include <new>
-#include <stdexcept>
+#include <utility>
 
 #include "xml/internal/characters.h"
-#include "xml/internal/element_stack.h"
 #include "xml/internal/expat_parser.h"
+#include "xml/internal/handler_guard.h"
 
 namespace tvb::xml {
 namespace {
@@ -15,9 +14,10 @@ namespace {
 std::string_view View(const XML_Char* text) { return text ? std::string_view(text) : ""; }
 
 // What an element's content shows of the layout that new content in it takes:
-// the test that the tree applies (element_stack.h) to tell an element that holds
-// text, whose content the layout writes inline, and where the whitespace before
-// its end tag starts.
+// whether the element holds text, whose content the layout writes inline (text
+// that is not whitespace, CDATA, or whitespace alone; whitespace that only
+// separates children is layout), and where the whitespace before its end tag
+// starts.
 struct ContentLayout {
   bool holds_text = false;      // text that is not whitespace, CDATA, an unread reference
   bool has_child = false;       // an element, a comment or a processing instruction
@@ -63,7 +63,10 @@ enum class Phase {
 struct SourceReading::Impl {
   Impl(FileBytes bytes, const DetectedEncoding& encoding, std::string_view replaced_name,
        std::string_view value_element_name)
-      : parser(encoding), replaced(replaced_name), value_element(value_element_name) {
+      : parser(encoding),
+        guard(parser.get()),
+        replaced(replaced_name),
+        value_element(value_element_name) {
     source = parser.Take(std::move(bytes));
     const bool utf16 =
         encoding.encoding == Encoding::kUtf16LE || encoding.encoding == Encoding::kUtf16BE;
@@ -71,22 +74,15 @@ struct SourceReading::Impl {
     if (encoding.byte_order_mark) mark_size = utf16 ? 2 : 3;
     Install();
     if (XML_ParseBuffer(parser.get(), static_cast<int>(source.size()), XML_TRUE) != XML_STATUS_OK) {
-      parser.Fail(failure, root_started);
+      guard.Fail(parser, root_started);
     }
   }
 
-  // Runs a handler's work; an exception cannot cross the parser, so it stops it.
+  // Runs a handler's work under the reading's guard.
   template <typename Work>
   static void Guarded(void* self, Work work) {
     Impl& impl = *static_cast<Impl*>(self);
-    if (impl.failure) return;
-    try {
-      work(impl);
-    } catch (const std::bad_alloc&) {
-      impl.Stop({"memoria insuficiente", LoadFault::kMemory});
-    } catch (const std::length_error&) {
-      impl.Stop({"el documento es demasiado grande para esta herramienta", LoadFault::kTool});
-    }
+    impl.guard.Run([&] { work(impl); });
   }
 
   void Install();
@@ -94,10 +90,7 @@ struct SourceReading::Impl {
   // While the element left out goes by: only its end matters, and its depth.
   void InstallLeavingOutHandlers();
 
-  void Stop(ParseFailure why) {
-    failure = std::move(why);
-    XML_StopParser(parser.get(), XML_FALSE);
-  }
+  void Stop(ParseFailure why) { guard.Stop(std::move(why)); }
 
   std::size_t Here() const {
     return static_cast<std::size_t>(XML_GetCurrentByteIndex(parser.get()));
@@ -149,11 +142,11 @@ struct SourceReading::Impl {
   void SkippedEntity(std::string_view name, bool parameter);
 
   ExpatParser parser;
+  HandlerGuard guard;
   std::string replaced;
   std::string value_element;  // an element that keeps all its text
   std::string_view source;
   std::size_t unit = 1, mark_size = 0;
-  std::optional<ParseFailure> failure;
   std::vector<InsertionPlace> places;
   std::optional<SourceDeclaration> declaration;
   std::pair<std::size_t, std::size_t> left_out;

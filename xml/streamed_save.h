@@ -5,7 +5,8 @@
 // comments, processing instructions, whitespace, references as written; only
 // where the texts on both sides of the element left out would meet as "]]>" or
 // as one line end does the character after it go as a reference. The source is
-// checked as Document::Load checks it, whole, before anything is written.
+// checked as element_reader.h reads a document (the same checks, the same
+// errors), whole, before anything is written.
 //
 // The copy is written in the source's encoding, so that its bytes need no change.
 // The declaration is the source's where it states that encoding (or none, for
@@ -42,10 +43,10 @@ class StreamedSave {
   // Reads the document at `source`, and writes it out to a temporary beside
   // `target` up to where the new content goes; the content follows with the calls
   // below.
-  // Throws Error for a document that does not load (as Document::Load words it)
-  // and MissingChildError when its root has no child element named `replaced`.
-  // Elements named `value_element` hold values: all their text is theirs,
-  // whitespace included (as Document::Load reads them).
+  // Throws Error for a document that does not load (worded as ReadElements words
+  // it) and MissingChildError when its root has no child element named
+  // `replaced`. Elements named `value_element` hold values: all their text is
+  // theirs, whitespace included.
   StreamedSave(FileSystem& fs, const Path& source, std::string_view replaced, const Path& target,
                std::string_view value_element);
   StreamedSave(const StreamedSave&) = delete;

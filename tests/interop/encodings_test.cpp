@@ -13,7 +13,7 @@
 #include "tables/table_set.h"
 #include "tests/interop/interop_support.h"
 #include "tests/xml/test_reader.h"
-#include "xml/document.h"
+#include "tests/xml_tree/document.h"
 
 namespace tvb {
 namespace {

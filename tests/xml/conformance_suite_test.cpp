@@ -19,8 +19,8 @@
 
 #include "tests/support/temp_dir.h"
 #include "tests/xml/test_reader.h"
+#include "tests/xml_tree/document.h"
 #include "text/error.h"
-#include "xml/document.h"
 #include "xml/streamed_save.h"
 
 namespace tvb::xml {

@@ -13,8 +13,8 @@
 #include "export/source_list.h"
 #include "tests/xml/test_reader.h"
 #include "tests/xml/xml_files.h"
+#include "tests/xml_tree/document.h"
 #include "text/error.h"
-#include "xml/document.h"
 #include "xml/streamed_save.h"
 
 namespace tvb::xml {

@@ -7,7 +7,7 @@
 
 #include "export/source_list.h"
 #include "tests/xml/xml_files.h"
-#include "xml/document.h"
+#include "tests/xml_tree/document.h"
 #include "xml/streamed_save.h"
 
 namespace tvb::xml {

@@ -8,8 +8,8 @@
 
 #include "export/source_list.h"
 #include "tests/xml/xml_files.h"
+#include "tests/xml_tree/document.h"
 #include "text/error.h"
-#include "xml/document.h"
 #include "xml/internal/parse_reasons.h"
 
 namespace tvb::xml {

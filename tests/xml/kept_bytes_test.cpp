@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/xml/xml_files.h"
-#include "xml/document.h"
+#include "tests/xml_tree/document.h"
 #include "xml/streamed_save.h"
 
 namespace tvb::xml {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "tests/xml/xml_files.h"
+#include "tests/xml_tree/document.h"
 #include "text/error.h"
-#include "xml/document.h"
 #include "xml/streamed_save.h"
 
 namespace tvb::xml {

@@ -12,9 +12,9 @@
 
 #include "export/source_list.h"
 #include "tests/xml/xml_files.h"
+#include "tests/xml_tree/document.h"
 #include "text/ansi.h"
 #include "text/error.h"
-#include "xml/document.h"
 
 namespace tvb::xml {
 namespace {

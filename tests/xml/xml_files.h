@@ -7,7 +7,7 @@
 #include "export/source_list.h"
 #include "files/file_system.h"
 #include "tests/support/temp_dir.h"
-#include "xml/document.h"
+#include "tests/xml_tree/document.h"
 #include "xml/streamed_save.h"
 
 namespace tvb::testing {

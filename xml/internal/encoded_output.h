@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "files/file_system.h"
-#include "xml/document.h"
 #include "files/output_buffer.h"
+#include "xml/internal/encodings.h"
 
 namespace tvb::xml {
 

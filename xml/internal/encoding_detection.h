@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "xml/document.h"
+#include "xml/internal/encodings.h"
 
 namespace tvb::xml {
 

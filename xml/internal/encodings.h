@@ -1,14 +1,14 @@
-// The names by which an XML declaration states the encodings the documents may
-// use, and the name a saved document declares.
+// The encodings the documents may use, the names by which an XML declaration
+// states them, and the name a saved document declares.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "xml/document.h"
-
 namespace tvb::xml {
+
+enum class Encoding { kUtf8, kUtf16LE, kUtf16BE, kLatin1, kWindows1252 };
 
 // What a declared encoding name stands for. "UTF-16" has no byte order of its
 // own, so it reads as kUtf16LE; nullopt for a name this tool does not read.

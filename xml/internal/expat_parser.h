@@ -12,6 +12,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "files/file_system.h"
 #include "xml/internal/encoding_detection.h"
 #include "xml/internal/load_error.h"
 #include "xml/internal/parse_reasons.h"

@@ -1,6 +1,7 @@
 // Why a document did not load, and where: the reason in Spanish and the line and
 // column (both from 1, the column counted in characters), and who can put it
-// right. Document::Load turns it into the error the user reads, naming the file.
+// right. FailLoading (document_file.h) turns it into the error the user reads,
+// naming the file.
 #pragma once
 
 #include <cstddef>

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "xml/document.h"
+#include "xml/internal/encodings.h"
 #include "xml/internal/load_error.h"
 
 namespace tvb::xml {

@@ -1,4 +1,4 @@
-// A document read once, as a conformant XML 1.0 processor reads it (document.h),
+// A document read once, as a conformant XML 1.0 processor reads it (element_reader.h),
 // so that it can be copied with one child element of its root replaced and no
 // tree built: the reading finds where the element replaced lies and where new
 // content goes, and keeps the source's bytes, as the parser holds them, for the
@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/file_system.h"
 #include "xml/internal/encoding_detection.h"
 
 namespace tvb::xml {
@@ -65,7 +66,7 @@ class SourceReading {
  public:
   // Reads the document's bytes, which it takes and frees. Throws LoadError where
   // the document is not well-formed.
-  // Elements named `value_element` keep all their text (see element_stack.h).
+  // Elements named `value_element` keep all their text, whitespace included.
   SourceReading(FileBytes bytes, const DetectedEncoding& encoding, std::string_view replaced,
                 std::string_view value_element);
   SourceReading(const SourceReading&) = delete;

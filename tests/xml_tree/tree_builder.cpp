@@ -1,15 +1,14 @@
-#include "xml/internal/tree_builder.h"
+#include "tests/xml_tree/tree_builder.h"
 
 #include <expat.h>
 
-#include <new>
-#include <optional>
-#include <stdexcept>
 #include <string>
+#include <utility>
 
-#include "xml/internal/element_stack.h"
+#include "tests/xml_tree/element_stack.h"
 #include "xml/internal/expansion_meter.h"
 #include "xml/internal/expat_parser.h"
+#include "xml/internal/handler_guard.h"
 #include "xml/internal/load_error.h"
 #include "xml/internal/parse_reasons.h"
 
@@ -25,32 +24,25 @@ class Builder {
       : parser_(parser),
         tree_(tree),
         guards_(guards),
+        guard_(parser),
         stack_(tree),
         value_name_(tree.NewElementName(value_element)),
         meter_(parser, input) {}
 
   void Install();
-  bool root_started() const { return root_started_; }
-  // Why the building refused the document, where it did.
-  const std::optional<ParseFailure>& failure() const { return failure_; }
+  // For a building that did not succeed: throws why it stopped.
+  [[noreturn]] void Fail(const ExpatParser& parser) const { guard_.Fail(parser, root_started_); }
 
  private:
   static Builder& Of(void* self) { return *static_cast<Builder*>(self); }
-  // Runs a handler's work; an exception cannot cross the parser, so it stops it.
+  // Runs a handler's work under the building's guard.
   template <typename Work>
   static void Guarded(void* self, Work work) {
     Builder& builder = Of(self);
-    if (builder.failure_) return;
-    try {
-      work(builder);
-    } catch (const std::bad_alloc&) {
-      builder.Stop({"memoria insuficiente", LoadFault::kMemory});
-    } catch (const std::length_error&) {
-      builder.Stop({"el documento es demasiado grande para esta herramienta", LoadFault::kTool});
-    }
+    builder.guard_.Run([&] { work(builder); });
   }
 
-  void Stop(ParseFailure why);
+  void Stop(ParseFailure why) { guard_.Stop(std::move(why)); }
   // Stops the reading when entities have expanded beyond measure.
   void Within(bool within) {
     if (!within) Stop(ExpansionMeter::Exceeded());
@@ -64,15 +56,16 @@ class Builder {
   XML_Parser parser_;
   Tree& tree_;
   const ParserGuards& guards_;
+  HandlerGuard guard_;
   ElementStack stack_;
   std::uint32_t value_name_;  // a value node keeps all its text
   bool root_started_ = false;
   ExpansionMeter meter_;
-  std::optional<ParseFailure> failure_;
 };
 
 // The tree keeps elements, their attributes, text and CDATA sections: what a
-// document's readers look up (document.h). Comments, processing instructions and the document type go by.
+// document's readers look up (document.h). Comments, processing instructions and the document type
+// go by.
 void Builder::Install() {
   XML_SetUserData(parser_, this);
   XML_SetElementHandler(
@@ -95,11 +88,6 @@ void Builder::Install() {
   XML_SetSkippedEntityHandler(parser_, [](void* self, const XML_Char* name, int parameter) {
     Guarded(self, [&](Builder& b) { b.SkippedEntity(View(name), parameter != 0); });
   });
-}
-
-void Builder::Stop(ParseFailure why) {
-  if (!failure_) failure_ = std::move(why);
-  XML_StopParser(parser_, XML_FALSE);
 }
 
 void Builder::StartElement(const XML_Char* name, const XML_Char** attributes) {
@@ -140,7 +128,7 @@ void BuildTree(FileBytes bytes, const DetectedEncoding& encoding, std::string_vi
   tree.Reserve(bytes.size());
   const std::string_view held = parser.Take(std::move(bytes));
   if (XML_ParseBuffer(parser.get(), static_cast<int>(held.size()), XML_TRUE) != XML_STATUS_OK) {
-    parser.Fail(builder.failure(), builder.root_started());
+    builder.Fail(parser);
   }
 }
 

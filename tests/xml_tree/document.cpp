@@ -1,12 +1,12 @@
-#include "xml/document.h"
+#include "tests/xml_tree/document.h"
 
 #include <vector>
 
+#include "tests/xml_tree/tree.h"
+#include "tests/xml_tree/tree_builder.h"
 #include "xml/internal/document_file.h"
 #include "xml/internal/encoding_detection.h"
 #include "xml/internal/load_error.h"
-#include "xml/internal/tree.h"
-#include "xml/internal/tree_builder.h"
 
 namespace tvb::xml {
 

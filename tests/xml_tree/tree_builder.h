@@ -1,5 +1,5 @@
 // Reads a document's bytes with expat, a conformant XML 1.0 processor, and builds
-// the tool's tree from its events in one pass: every document that is not
+// the tree (tree.h) from its events in one pass: every document that is not
 // well-formed is refused. Internal entities are expanded and declared default
 // attributes supplied; no external entity or DTD is ever read, and a reference to
 // an external entity is an error. Entities that expand beyond what the document
@@ -8,8 +8,9 @@
 
 #include <string>
 
+#include "files/file_system.h"
+#include "tests/xml_tree/tree.h"
 #include "xml/internal/encoding_detection.h"
-#include "xml/internal/tree.h"
 
 namespace tvb::xml {
 

@@ -1,5 +1,8 @@
-// An XML exchange document, loaded whole into the tool's own tree. The parser
-// stays inside this folder: no type of it appears in its headers.
+// An XML document loaded whole into a tree, for tests and fuzz targets: they
+// check the tool's streamed readers (xml/element_reader.h, xml/streamed_save.h)
+// against it. It reads through the xml folder's own parser set-up, guards and
+// expansion meter, so that it refuses exactly what the element reader refuses;
+// no parser type appears in this header.
 //
 // Loading reads the document as a conformant XML 1.0 processor does: every
 // document that is not well-formed is refused, internal entities are expanded and
@@ -18,10 +21,9 @@
 #include <string_view>
 
 #include "files/file_system.h"
+#include "xml/internal/encodings.h"
 
 namespace tvb::xml {
-
-enum class Encoding { kUtf8, kUtf16LE, kUtf16BE, kLatin1, kWindows1252 };
 
 class Tree;
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "xml/internal/tree.h"
+#include "tests/xml_tree/tree.h"
 
 namespace tvb::xml {
 

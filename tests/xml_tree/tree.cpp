@@ -1,4 +1,4 @@
-#include "xml/internal/tree.h"
+#include "tests/xml_tree/tree.h"
 
 #include <limits>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-// The tool's own tree of a loaded document: the document node, elements with their
+// The tree of a loaded document: the document node, elements with their
 // attributes in document order, text and CDATA sections. Built once from the
 // parser's events (see tree_builder.h), read through Document and Element.
 //

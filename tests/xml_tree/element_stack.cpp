@@ -1,4 +1,4 @@
-#include "xml/internal/element_stack.h"
+#include "tests/xml_tree/element_stack.h"
 
 #include "xml/internal/characters.h"
 
