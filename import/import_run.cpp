@@ -66,6 +66,8 @@ void WriteTimetable(ImportTables& t, ResultDocument& result, ImportReport& repor
       post_date(t.proft, tables::proft::F_TOMAPOS), abbreviation(t.proft, tables::proft::ABREV);
   TeacherRows teacher_rows(t.soluc);
   SlotLookups lookups(t);
+  report.placed.Reserve(t.soluc.RowCount());
+  if (written) written->Reserve(t.soluc.RowCount());
   PlacedSlotReader placed(t.soluc);
   for (std::size_t teacher = 0; teacher < t.proft.RowCount(); ++teacher) {
     const std::string employee_key = employee.Text(teacher);
@@ -96,7 +98,6 @@ void WriteTimetable(ImportTables& t, ResultDocument& result, ImportReport& repor
     result.EndTeacher();
   }
   ReportUnclaimedRows(teacher_rows, report.left_out);
-  report.checks = CheckTimetable(report.placed, t.diashorast, t.asigt);
 }
 
 // The slots of the result that an earlier import of the same document wrote,
@@ -183,6 +184,8 @@ ImportReport Import(FileSystem& fs, const Path& document, const Path& tables, bo
   std::optional<ResultSlots> written;
   if (earlier || write) written.emplace();
   WriteTimetable(t, result, report, written ? &*written : nullptr);
+  // Checked once the walk's lookups are gone, so that their memory serves the checks.
+  report.checks = CheckTimetable(report.placed, t.diashorast, t.asigt);
   if (earlier) {
     report.changes = CompareResults(*earlier, *written, TeacherNames(report));
     report.changes.earlier_path = report.result;

@@ -25,9 +25,10 @@ class PlacedTimetable {
   using Code = TextCodes::Code;
   static constexpr Code kEmpty = 0;  // the code of the empty text
 
+  // Four-byte numbers: a large school places hundreds of thousands of slots.
   struct Slot {
-    std::size_t teacher;        // the teacher's number in teachers(), its row of PROFT (from 0)
-    std::size_t row;            // the slot's row of SOLUC (from 0)
+    std::uint32_t teacher;      // the teacher's number in teachers(), its row of PROFT (from 0)
+    std::uint32_t row;          // the slot's row of SOLUC (from 0)
     Code day;                   // DIA as text, as the import forms the grid's key with it
     std::int32_t period;        // HORA as a whole number
     Code subject, group, room;  // ASIG, CODGRUPO, AULA
@@ -37,6 +38,8 @@ class PlacedTimetable {
 
   // The next teacher of PROFT, by its ABREV; the slots added after it are its.
   void AddTeacher(std::string_view abbreviation);
+  // Room for `count` slots: the rows of SOLUC, the most there can be.
+  void Reserve(std::size_t count) { slots_.reserve(count); }
   // A slot of the last teacher added.
   void AddSlot(std::size_t row, std::string_view day, std::int32_t period, std::string_view subject,
                std::string_view group, std::string_view room);

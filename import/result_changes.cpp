@@ -42,34 +42,24 @@ class Comparison {
       : earlier_(earlier), now_(now), out_(out) {
     // The earlier result's texts as codes of the new one's; texts only it has
     // get codes past the new one's.
-    std::vector<Code> code_of(earlier.TextCount());
+    code_of_.resize(earlier.TextCount());
     auto fresh = static_cast<Code>(now.TextCount());
-    for (Code c = 0; c < code_of.size(); ++c) {
+    for (Code c = 0; c < code_of_.size(); ++c) {
       const std::optional<Code> known = now.Find(earlier.Text(c));
-      code_of[c] = known ? *known : fresh++;
+      code_of_[c] = known ? *known : fresh++;
     }
-    std::vector<std::size_t> now_teacher(now.teachers().size());
+    now_teacher_.resize(now.teachers().size());
     for (std::size_t t = 0; t < now.teachers().size(); ++t) {
       const std::string name =
           t < names.size() ? names[t] : AnsiToUtf8(now.Text(now.teachers()[t]));
-      now_teacher[t] = Teacher(now.teachers()[t], name, name);
+      now_teacher_[t] = Teacher(now.teachers()[t], name, name);
     }
-    std::vector<std::size_t> earlier_teacher(earlier.teachers().size());
+    earlier_teacher_.resize(earlier.teachers().size());
     for (std::size_t t = 0; t < earlier.teachers().size(); ++t) {
       const std::string key = AnsiToUtf8(earlier.Text(earlier.teachers()[t]));
-      earlier_teacher[t] =
-          Teacher(code_of[earlier.teachers()[t]],
+      earlier_teacher_[t] =
+          Teacher(code_of_[earlier.teachers()[t]],
                   key.empty() ? "profesor sin clave" : "profesor de clave " + key, key);
-    }
-    now_slots_.reserve(now.slots().size());
-    for (const ResultSlots::Slot& s : now.slots()) {
-      now_slots_.push_back({now_teacher[s.teacher], s.values});
-    }
-    earlier_slots_.reserve(earlier.slots().size());
-    for (const ResultSlots::Slot& s : earlier.slots()) {
-      Slot slot{earlier_teacher[s.teacher], {}};
-      for (std::size_t v = 0; v < slot.values.size(); ++v) slot.values[v] = code_of[s.values[v]];
-      earlier_slots_.push_back(slot);
     }
   }
 
@@ -79,22 +69,22 @@ class Comparison {
     // Of the slots left, one of the same teacher, activity, subject and group
     // in both results has moved.
     std::unordered_map<Key<4>, std::pair<std::vector<std::size_t>, std::size_t>, KeyHash> left;
-    for (const std::size_t e : earlier_left) left[What(earlier_slots_[e])].first.push_back(e);
-    std::vector<bool> paired(earlier_slots_.size(), false);
-    out_.changed.assign(now_slots_.size(), false);
+    for (const std::size_t e : earlier_left) left[What(EarlierSlot(e))].first.push_back(e);
+    std::vector<bool> paired(earlier_.slots().size(), false);
+    out_.changed.assign(now_.slots().size(), false);
     for (const std::size_t n : now_left) {
       out_.changed[n] = true;
-      const auto at = left.find(What(now_slots_[n]));
+      const auto at = left.find(What(NowSlot(n)));
       if (at != left.end() && at->second.second < at->second.first.size()) {
         const std::size_t e = at->second.first[at->second.second++];
         paired[e] = true;
-        changes_.push_back({now_slots_[n].teacher, Kind::kMoved, n, e});
+        changes_.push_back({NowSlot(n).teacher, Kind::kMoved, n, e});
       } else {
-        changes_.push_back({now_slots_[n].teacher, Kind::kAdded, n, 0});
+        changes_.push_back({NowSlot(n).teacher, Kind::kAdded, n, 0});
       }
     }
     for (const std::size_t e : earlier_left) {
-      if (!paired[e]) changes_.push_back({earlier_slots_[e].teacher, Kind::kRemoved, 0, e});
+      if (!paired[e]) changes_.push_back({EarlierSlot(e).teacher, Kind::kRemoved, 0, e});
     }
     Tell();
   }
@@ -105,6 +95,19 @@ class Comparison {
     const auto [at, added] = teacher_of_key_.emplace(key, teachers_.size());
     if (added) teachers_.push_back({std::move(name), std::move(code)});
     return at->second;
+  }
+
+  // A slot of either result with its teacher as the comparison's and its values
+  // as codes of the new result's texts: made when asked, not kept.
+  Slot NowSlot(std::size_t n) const {
+    const ResultSlots::Slot& s = now_.slots()[n];
+    return {now_teacher_[s.teacher], s.values};
+  }
+  Slot EarlierSlot(std::size_t e) const {
+    const ResultSlots::Slot& s = earlier_.slots()[e];
+    Slot slot{earlier_teacher_[s.teacher], {}};
+    for (std::size_t v = 0; v < slot.values.size(); ++v) slot.values[v] = code_of_[s.values[v]];
+    return slot;
   }
 
   static Key<7> Whole(const Slot& s) {
@@ -119,18 +122,18 @@ class Comparison {
   // The slots of each result that the other does not have with all six values,
   // as many times as they are in one more than in the other; in their order.
   void Unmatched(std::vector<std::size_t>& now_left, std::vector<std::size_t>& earlier_left) {
-    std::unordered_map<Key<7>, std::uint32_t, KeyHash> count(earlier_slots_.size());
-    for (const Slot& s : earlier_slots_) ++count[Whole(s)];
-    for (std::size_t n = 0; n < now_slots_.size(); ++n) {
-      const auto at = count.find(Whole(now_slots_[n]));
+    std::unordered_map<Key<7>, std::uint32_t, KeyHash> count(earlier_.slots().size());
+    for (std::size_t e = 0; e < earlier_.slots().size(); ++e) ++count[Whole(EarlierSlot(e))];
+    for (std::size_t n = 0; n < now_.slots().size(); ++n) {
+      const auto at = count.find(Whole(NowSlot(n)));
       if (at != count.end() && at->second > 0) {
         --at->second;
       } else {
         now_left.push_back(n);
       }
     }
-    for (std::size_t e = 0; e < earlier_slots_.size(); ++e) {
-      std::uint32_t& unmatched = count.find(Whole(earlier_slots_[e]))->second;
+    for (std::size_t e = 0; e < earlier_.slots().size(); ++e) {
+      std::uint32_t& unmatched = count.find(Whole(EarlierSlot(e)))->second;
       if (unmatched > 0) {
         --unmatched;
         earlier_left.push_back(e);
@@ -201,7 +204,8 @@ class Comparison {
   ResultChanges& out_;
   std::vector<TeacherChanges> teachers_;
   std::unordered_map<Code, std::size_t> teacher_of_key_;
-  std::vector<Slot> now_slots_, earlier_slots_;
+  std::vector<Code> code_of_;  // the earlier result's texts as codes of the new one's
+  std::vector<std::size_t> now_teacher_, earlier_teacher_;  // each list's teacher here
   std::vector<Change> changes_;
 };
 

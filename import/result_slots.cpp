@@ -12,7 +12,7 @@ void ResultSlots::AddTeacher(std::string_view employee) {
 }
 
 void ResultSlots::AddSlot(const SlotValues& values) {
-  slots_.push_back({teachers_.size() - 1,
+  slots_.push_back({LastTeacher(),
                     {codes_.Intern(values.actividad), codes_.Intern(values.diasemana),
                      codes_.Intern(values.tramo), codes_.Intern(values.depcentro),
                      codes_.Intern(values.materiaomc), codes_.Intern(values.unidad)}});

@@ -27,7 +27,7 @@ class ResultSlots {
   enum Value : std::size_t { kActividad, kDiaSemana, kTramo, kDepCentro, kMateria, kUnidad };
 
   struct Slot {
-    std::size_t teacher;  // its teacher list, in teachers()
+    std::uint32_t teacher;  // its teacher list, in teachers()
     Values values;
   };
 
@@ -35,13 +35,15 @@ class ResultSlots {
   void AddTeacher(std::string_view employee);
   // A slot of the last teacher added.
   void AddSlot(const SlotValues& values);
+  // Room for `count` slots, where the most there can be is known.
+  void Reserve(std::size_t count) { slots_.reserve(count); }
 
   // The same, by codes already given, for slots read back from their record
   // (import/slots_record.h): the texts first, in the order of their codes.
   // AddText() returns false, adding nothing, for a text that is there already.
   bool AddText(std::string_view text);
   void AddTeacherCode(Code employee) { teachers_.push_back(employee); }
-  void AddSlotCodes(const Values& values) { slots_.push_back({teachers_.size() - 1, values}); }
+  void AddSlotCodes(const Values& values) { slots_.push_back({LastTeacher(), values}); }
 
   const std::vector<Code>& teachers() const { return teachers_; }
   const std::vector<Slot>& slots() const { return slots_; }
@@ -52,6 +54,8 @@ class ResultSlots {
   std::optional<Code> Find(std::string_view text) const { return codes_.Find(text); }
 
  private:
+  std::uint32_t LastTeacher() const { return static_cast<std::uint32_t>(teachers_.size() - 1); }
+
   std::vector<Code> teachers_;
   std::vector<Slot> slots_;
   TextCodes codes_;

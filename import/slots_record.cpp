@@ -13,6 +13,7 @@ constexpr std::string_view kHeading = "TVB sesiones 1\n";
 
 class RecordWriter {
  public:
+  explicit RecordWriter(std::size_t size) { bytes_.reserve(size); }
   void Bytes(std::string_view bytes) { bytes_.append(bytes); }
   template <typename Number>
   void Put(Number number) {
@@ -71,6 +72,7 @@ bool ReadTexts(RecordCursor& cursor, std::uint32_t count, ResultSlots& slots) {
 bool ReadTimetable(RecordCursor& cursor, std::uint32_t teachers, std::uint32_t slot_count,
                    ResultSlots& slots) {
   const std::size_t texts = slots.TextCount();
+  slots.Reserve(slot_count);  // no more than the bytes left hold: see Fits()
   std::uint64_t slots_left = slot_count;
   for (std::uint32_t teacher = 0; teacher < teachers; ++teacher) {
     std::uint32_t employee, count;
@@ -100,7 +102,12 @@ Path SlotsRecordPathFor(const Path& result) {
 }
 
 std::string SlotsRecordBytes(const ResultSlots& slots, const Fingerprint& result) {
-  RecordWriter out;
+  std::size_t size = kHeading.size() + 2 * 8 + 3 * 4 + slots.teachers().size() * 2 * 4 +
+                     slots.slots().size() * 6 * 4 + 8;
+  for (ResultSlots::Code code = 0; code < slots.TextCount(); ++code) {
+    size += 2 + slots.Text(code).size();
+  }
+  RecordWriter out(size);  // written once, never grown: a large school's is megabytes
   out.Bytes(kHeading);
   out.Put(result.size);
   out.Put(result.hash);

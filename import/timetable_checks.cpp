@@ -31,7 +31,7 @@ class KeyMap {
  public:
   explicit KeyMap(std::size_t most) {
     std::size_t size = 16;
-    while (size < 2 * most) size *= 2;
+    while (size < most + most / 2) size *= 2;  // at most two thirds full
     keys_.resize(size);
     values_.assign(size, kFree);
     mask_ = size - 1;
