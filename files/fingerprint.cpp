@@ -53,10 +53,18 @@ void Fingerprinter::Add(std::string_view bytes) {
     Stripe(pending_.data());
     pending_size_ = 0;
   }
-  while (bytes.size() >= kStripe) {
-    Stripe(bytes.data());
-    bytes.remove_prefix(kStripe);
+  // The lanes in locals while the bulk goes by: kept in the object, every store
+  // to them through the bytes' pointer type would be read back.
+  std::uint64_t a = lanes_[0], b = lanes_[1], c = lanes_[2], d = lanes_[3];
+  const char* at = bytes.data();
+  for (const char* end = at + bytes.size() / kStripe * kStripe; at != end; at += kStripe) {
+    a = Round(a, Word(at));
+    b = Round(b, Word(at + 8));
+    c = Round(c, Word(at + 16));
+    d = Round(d, Word(at + 24));
   }
+  lanes_ = {a, b, c, d};
+  bytes.remove_prefix(static_cast<std::size_t>(at - bytes.data()));
   std::memcpy(pending_.data(), bytes.data(), bytes.size());
   pending_size_ = bytes.size();
 }

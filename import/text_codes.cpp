@@ -11,7 +11,7 @@ constexpr std::size_t kShortText = 7;
 // first byte, its characters after. Never kNoText, whose first byte is 0xFF.
 std::uint64_t Packed(std::string_view text) {
   unsigned char bytes[8] = {static_cast<unsigned char>(text.size())};
-  std::memcpy(bytes + 1, text.data(), text.size());
+  if (!text.empty()) std::memcpy(bytes + 1, text.data(), text.size());
   std::uint64_t packed;
   std::memcpy(&packed, bytes, sizeof packed);
   return packed;
