@@ -124,19 +124,6 @@ std::optional<ResultSlots> ReadEarlier(FileSystem& fs, const Path& path, ResultC
   return std::nullopt;
 }
 
-// The record of the slots just written, for the next import. It is only a
-// shortcut: the result is in place whatever happens here, and a record that
-// cannot be written leaves the next import to read the result itself (an
-// earlier record no longer matches the result, so it is not trusted).
-void KeepSlotsRecord(FileSystem& fs, const Path& result, const ResultSlots& slots,
-                     const Fingerprint& fingerprint) {
-  try {
-    WriteFileAtomically(fs, SlotsRecordPathFor(result), SlotsRecordBytes(slots, fingerprint));
-  } catch (const Error&) {
-  } catch (const std::bad_alloc&) {
-  }
-}
-
 // How the report names each teacher list written: by its teacher's ABREV.
 std::vector<std::string> TeacherNames(const ImportReport& report) {
   std::vector<std::string> names;
@@ -196,18 +183,23 @@ ImportReport Import(FileSystem& fs, const Path& document, const Path& tables, bo
     t.Close();
     return report;
   }
-  // The timetables page goes in place before the result, and back as it was
-  // when the result then cannot: the run leaves both new or both as before.
+  // The timetables page and the record of the slots go in place before the
+  // result, and back as they were when the result then cannot: the run leaves
+  // all three new or all three as before.
   report.page = PagePathFor(report.result);
   AtomicFile page(fs, report.page);
   WriteTimetablePage(
       PageDataFor(report.placed, t, report.checks, report.changes, FileNameUtf8(document)),
       [&page](std::string_view bytes) { page.Write(bytes); });
   t.Close();
+  AtomicFile record(fs, SlotsRecordPathFor(report.result));
+  record.Write(SlotsRecordBytes(*written, result.Finish()));
+  written.reset();
   page.CommitUnsettled();
-  const Fingerprint fingerprint = result.Commit();
+  record.CommitUnsettled();
+  result.Commit();
   page.Settle();
-  KeepSlotsRecord(fs, report.result, *written, fingerprint);
+  record.Settle();
   return report;
 }
 

@@ -63,6 +63,5 @@ void ResultDocument::Slot(std::size_t m, const SlotValues& values) {
 
 void ResultDocument::EndTeacher() { save_.Close(); }
 
-Fingerprint ResultDocument::Commit() { return save_.Commit(); }
 
 }  // namespace tvb

@@ -50,9 +50,11 @@ class ResultDocument {
   void BeginTeacher(std::size_t n, std::string_view employee, std::string_view post_date);
   void Slot(std::size_t m, const SlotValues& values);
   void EndTeacher();
-  // Copies the rest of the chosen document and puts the result in place;
-  // returns the fingerprint of the result's bytes.
-  Fingerprint Commit();
+  // Copies the rest of the chosen document; returns the fingerprint of the
+  // result's bytes.
+  Fingerprint Finish() { return save_.Finish(); }
+  // Puts the result in place (after Finish()).
+  void Commit() { save_.Commit(); }
 
  private:
   xml::StreamedSave save_;

@@ -160,13 +160,10 @@ std::optional<SlotsRecord> ParseSlotsRecord(std::string_view bytes) {
 
 std::optional<ResultSlots> ReadSlotsRecord(FileSystem& fs, const Path& result) {
   const Path path = SlotsRecordPathFor(result);
+  if (!fs.Exists(path)) return std::nullopt;
   std::optional<SlotsRecord> record;
   try {
-    if (!fs.Exists(path)) return std::nullopt;
-    const FileBytes bytes = fs.ReadBytes(path);
-    record = ParseSlotsRecord(bytes.view());
-  } catch (const FileError&) {
-    return std::nullopt;
+    record = ParseSlotsRecord(fs.ReadBytes(path).view());
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }

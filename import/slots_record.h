@@ -39,9 +39,10 @@ std::string SlotsRecordBytes(const ResultSlots& slots, const Fingerprint& result
 std::optional<SlotsRecord> ParseSlotsRecord(std::string_view bytes);
 
 // The slots of the result at `result` as its record has them, where it has one
-// that describes the result as it is now; else nullopt. The record is only a
-// shortcut, so one that cannot be read counts as none; the result itself is read
-// to check its fingerprint, and a failure to read it is the caller's FileError.
+// that describes the result as it is now; else nullopt, also for a record that
+// is damaged or too large to hold: it is only a shortcut. A file that the system
+// cannot read (the record, or the result whose fingerprint is checked) is a
+// FileError, as every failing read is.
 std::optional<ResultSlots> ReadSlotsRecord(FileSystem& fs, const Path& result);
 
 }  // namespace tvb

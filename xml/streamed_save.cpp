@@ -80,7 +80,7 @@ struct StreamedSave::Impl {
   const SourceReading& reading() const { return *source.reading; }
   const std::vector<InsertionPlace>& places() const { return reading().places(); }
   void RequireWriting() const {
-    if (committed) throw Error("El documento " + ShowPath(target) + " ya está guardado");
+    if (finished) throw Error("El documento " + ShowPath(target) + " ya está guardado");
   }
 
   void WritePrologue();
@@ -102,7 +102,8 @@ struct StreamedSave::Impl {
   bool left_out_passed = false;  // the copy is past the element left out
   std::size_t fixed = 0;         // elements of the writer that the caller may not close
   bool wrote_content = false;
-  bool committed = false;
+  bool finished = false;   // every byte written
+  bool committed = false;  // and in place
   std::string checked_name, checked_attribute;  // ASCII names last found to be XML names
 };
 
@@ -333,7 +334,7 @@ void StreamedSave::Record(const RecordShape& shape, std::string_view value_end,
   markup.EndElement();
 }
 
-Fingerprint StreamedSave::Commit() {
+Fingerprint StreamedSave::Finish() {
   Impl& impl = *impl_;
   impl.RequireWriting();
   impl.Leave(impl.places().front());
@@ -344,9 +345,16 @@ Fingerprint StreamedSave::Commit() {
   }
   impl.CopyUntil(impl.reading().bytes().size());
   impl.markup.Flush();
+  impl.finished = true;
+  return impl.file.fingerprint();
+}
+
+void StreamedSave::Commit() {
+  Impl& impl = *impl_;
+  if (!impl.finished) Finish();
+  if (impl.committed) impl.RequireWriting();  // throws: it is in place already
   impl.file.Commit();
   impl.committed = true;
-  return impl.file.fingerprint();
 }
 
 }  // namespace tvb::xml

@@ -97,9 +97,11 @@ class StreamedSave {
   void Record(const RecordShape& shape, std::string_view value_end,
               std::span<const std::string_view> texts);
 
-  // Ends the elements still open, copies the rest of the source, syncs the copy
-  // and puts it in place. Returns the fingerprint of the bytes written.
-  Fingerprint Commit();
+  // Ends the elements still open and copies the rest of the source; returns the
+  // fingerprint of the bytes written. Nothing can be written after it.
+  Fingerprint Finish();
+  // Finish() where it was not called, then syncs the copy and puts it in place.
+  void Commit();
 
  private:
   struct Impl;

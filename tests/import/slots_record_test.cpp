@@ -12,6 +12,7 @@
 
 #include "import/earlier_result.h"
 #include "tests/import/small_school.h"
+#include "text/error.h"
 
 namespace tvb {
 namespace {
@@ -111,6 +112,7 @@ class SlotsRecordImportTest : public testing::SmallSchoolTest {
  protected:
   std::filesystem::path Result() const { return docs_ / "ResultadoTovirahorario.xml"; }
   std::filesystem::path Record() const { return docs_ / "ResultadoTovirahorario.sesiones"; }
+  std::filesystem::path Page() const { return docs_ / "ResultadoTovirahorario.html"; }
 };
 
 // Each import leaves the record of what it wrote, and the next one takes the
@@ -140,17 +142,24 @@ TEST_F(SlotsRecordImportTest, TheNextImportTakesTheEarlierSlotsFromTheRecord) {
   EXPECT_EQ(after_edit.changes.removed, 1u);
 }
 
-TEST_F(SlotsRecordImportTest, ARecordThatCannotBeWrittenLeavesTheImportWhole) {
+// The record goes in place with the result and the page, or none of them does.
+TEST_F(SlotsRecordImportTest, ARecordThatCannotBePutInPlaceFailsTheRunAndChangesNothing) {
   Soluc(testing::kClean);
+  Import();
+  const std::string result = testing::ReadFile(Result()), page = testing::ReadFile(Page());
+  std::filesystem::remove(Record());
   std::filesystem::create_directory(Record());  // in the way of the record
-  const ImportReport report = Import();
-  EXPECT_TRUE(std::filesystem::is_regular_file(Result()));
+  Soluc(testing::With(testing::kClean, {{"JPG", "2", "2", "LENG", "1B", "A2"}}));
+  try {
+    Import();
+    ADD_FAILURE() << "the import went on";
+  } catch (const Error& error) {
+    EXPECT_NE(std::string(error.what()).find(ShowPath(Record())), std::string::npos)
+        << error.what();
+  }
+  EXPECT_EQ(testing::ReadFile(Result()), result);
+  EXPECT_EQ(testing::ReadFile(Page()), page);
   EXPECT_TRUE(std::filesystem::is_directory(Record()));
-  // The next import reads the result itself, and finds nothing changed.
-  const ImportReport next = Import();
-  EXPECT_EQ(next.changes.earlier, ResultChanges::Earlier::kCompared);
-  EXPECT_EQ(next.changes.added + next.changes.removed + next.changes.moved, 0u);
-  EXPECT_EQ(next.slots, report.slots);
 }
 
 TEST_F(SlotsRecordImportTest, ADryRunWritesNoRecord) {

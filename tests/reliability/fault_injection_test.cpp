@@ -10,6 +10,7 @@
 
 #include "export/undo_run.h"
 #include "import/page_from_tables.h"
+#include "import/slots_record.h"
 #include "tests/reliability/table_sets.h"
 #include "tests/support/faulty_file_system.h"
 
@@ -108,7 +109,7 @@ TEST(FaultInjectionTest, EveryFailingOperationOfARunLeavesEverythingAsBefore) {
     const char* what;
     RunOn run;
     std::vector<Path> dirs;
-    const char* earlier_result;  // nullptr: none
+    const char* earlier_result;  // nullptr: none; empty: an earlier import's
   } cases[] = {
       {"export over an earlier set", export_over, {tables}, nullptr},
       {"export over an earlier set, without hard links",
@@ -123,6 +124,9 @@ TEST(FaultInjectionTest, EveryFailingOperationOfARunLeavesEverythingAsBefore) {
        WithoutHardLinks(import),
        {tables, docs},
        "earlier result"},
+      // The earlier import left the record of its slots too: it is read, and
+      // goes in place with the new result and page, or stays as it was.
+      {"import over an earlier import", import, {tables, docs}, ""},
       {"import, first result", import, {tables, docs}, nullptr},
   };
   for (const auto& c : cases) {
@@ -134,7 +138,9 @@ TEST(FaultInjectionTest, EveryFailingOperationOfARunLeavesEverythingAsBefore) {
     }
     // An earlier import left its result and its timetables page: both stay as
     // they were, or both are new.
-    if (c.earlier_result != nullptr) {
+    if (c.earlier_result != nullptr && *c.earlier_result == '\0') {
+      ImportarDocumento(RealFileSystem(), sets.old_document(), tables);
+    } else if (c.earlier_result != nullptr) {
       testing::WriteFile(sets.result(), c.earlier_result);
       testing::WriteFile(PagePathFor(sets.result()), "earlier page");
     }
@@ -143,6 +149,7 @@ TEST(FaultInjectionTest, EveryFailingOperationOfARunLeavesEverythingAsBefore) {
     EXPECT_EQ(walk.survived, walk.points);
     Report(c.what, walk);
     std::filesystem::remove(sets.result());
+    std::filesystem::remove(SlotsRecordPathFor(sets.result()));
   }
   // Nothing a failed run left behind stops the next one.
   ExportarDocumento(RealFileSystem(), sets.new_document(), tables);
