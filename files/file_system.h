@@ -280,8 +280,9 @@ class AtomicFile {
   Path temporary_;
   std::unique_ptr<OutputFile> file_;  // while written
   std::unique_ptr<HeldFile> held_;    // from the sync until it is in place
-  std::unique_ptr<Fingerprinter> fingerprinter_;  // where one is kept
   std::optional<Path> earlier_;       // the earlier file's second name, while it has one
+  // The fingerprint of the bytes written, where one is kept.
+  std::unique_ptr<Fingerprinter> fingerprinter_;
   bool committed_ = false;
   bool settled_ = true;
 };

@@ -33,8 +33,7 @@ std::uint64_t Merge(std::uint64_t hash, std::uint64_t lane) {
 
 }  // namespace
 
-Fingerprinter::Fingerprinter()
-    : lanes_{kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1} {}
+Fingerprinter::Fingerprinter() : lanes_{kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1} {}
 
 void Fingerprinter::Stripe(const char* bytes) {
   for (std::size_t lane = 0; lane < lanes_.size(); ++lane) {

@@ -145,9 +145,8 @@ std::optional<SlotsRecord> ParseSlotsRecord(std::string_view bytes) {
   RecordCursor cursor(body.substr(kHeading.size()));
   SlotsRecord record;
   std::uint32_t texts, teachers, slots;
-  if (!cursor.Take(record.result.size) || !cursor.Take(record.result.hash) ||
-      !cursor.Take(texts) || !cursor.Take(teachers) || !cursor.Take(slots) ||
-      !cursor.Fits(texts, sizeof(std::uint16_t)) ||
+  if (!cursor.Take(record.result.size) || !cursor.Take(record.result.hash) || !cursor.Take(texts) ||
+      !cursor.Take(teachers) || !cursor.Take(slots) || !cursor.Fits(texts, sizeof(std::uint16_t)) ||
       !cursor.Fits(std::uint64_t{teachers} + std::uint64_t{slots} * 3, 2 * sizeof(std::uint32_t))) {
     return std::nullopt;
   }

@@ -102,8 +102,8 @@ struct StreamedSave::Impl {
   bool left_out_passed = false;  // the copy is past the element left out
   std::size_t fixed = 0;         // elements of the writer that the caller may not close
   bool wrote_content = false;
-  bool finished = false;   // every byte written
-  bool committed = false;  // and in place
+  // Every byte written; and the copy in place.
+  bool finished = false, committed = false;
   std::string checked_name, checked_attribute;  // ASCII names last found to be XML names
 };
 

@@ -10,6 +10,7 @@
 
 #include "import/earlier_result.h"
 #include "import/import_run.h"
+#include "tests/import/slot_lines.h"
 #include "tests/import/small_school.h"
 #include "text/error.h"
 
@@ -187,17 +188,8 @@ TEST_F(ResultChangesTest, TheEarlierResultIsReadWhereTheImportWritesIt) {
       "<listasal seq=\"TRAMO_2\"><salida dato=\"X_UNIDAD\">G2</salida></listasal>"
       "</listasal><listasal seq=\"EMP_2\"/></SALIDAS>"
       "<SALIDAS><ERROR/><listasal seq=\"EMP_9\"/></SALIDAS></SERVICIO>\n");
-  const ResultSlots slots = ReadEarlierResult(RealFileSystem(), Result());
-  Lines read;
-  for (const ResultSlots::Code teacher : slots.teachers()) {
-    read.push_back(std::string(slots.Text(teacher)));
-  }
-  for (const ResultSlots::Slot& slot : slots.slots()) {
-    std::string line = std::to_string(slot.teacher) + ":";
-    for (const ResultSlots::Code value : slot.values) line += "|" + std::string(slots.Text(value));
-    read.push_back(line);
-  }
-  EXPECT_EQ(read, (Lines{"E\xF1", "", "0:|156|1|I<1>|R\xF1|S1|G1", "0:||||||G2"}));
+  EXPECT_EQ(testing::SlotLines(ReadEarlierResult(RealFileSystem(), Result())),
+            (Lines{"E\xF1", "", "0:|156|1|I<1>|R\xF1|S1|G1", "0:||||||G2"}));
 }
 
 // A comparison with hand-made results: teachers are matched by their employee

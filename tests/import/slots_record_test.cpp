@@ -11,27 +11,12 @@
 #include <vector>
 
 #include "import/earlier_result.h"
+#include "tests/import/slot_lines.h"
 #include "tests/import/small_school.h"
 #include "text/error.h"
 
 namespace tvb {
 namespace {
-
-using Lines = std::vector<std::string>;
-
-// The teachers and slots of `slots` as lines, texts spelled out.
-Lines Shown(const ResultSlots& slots) {
-  Lines lines;
-  for (const ResultSlots::Code teacher : slots.teachers()) {
-    lines.push_back(std::string(slots.Text(teacher)));
-  }
-  for (const ResultSlots::Slot& slot : slots.slots()) {
-    std::string line = std::to_string(slot.teacher) + ":";
-    for (const ResultSlots::Code value : slot.values) line += "|" + std::string(slots.Text(value));
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 // Two teachers, the second with no slot, one value empty and one not ASCII.
 ResultSlots TwoTeachers() {
@@ -61,7 +46,7 @@ TEST(SlotsRecordTest, ReadBackAsWritten) {
   const std::optional<SlotsRecord> read = ParseSlotsRecord(bytes);
   ASSERT_TRUE(read);
   EXPECT_EQ(read->result, kResult);
-  EXPECT_EQ(Shown(read->slots), Shown(slots));
+  EXPECT_EQ(testing::SlotLines(read->slots), testing::SlotLines(slots));
   EXPECT_EQ(SlotsRecordBytes(read->slots, read->result), bytes);
   EXPECT_TRUE(ParseSlotsRecord(SlotsRecordBytes(ResultSlots(), kResult)));
 }
@@ -122,13 +107,15 @@ TEST_F(SlotsRecordImportTest, TheNextImportTakesTheEarlierSlotsFromTheRecord) {
   Import();
   const std::optional<ResultSlots> kept = ReadSlotsRecord(RealFileSystem(), Result());
   ASSERT_TRUE(kept);
-  EXPECT_EQ(Shown(*kept), Shown(ReadEarlierResult(RealFileSystem(), Result())));
+  EXPECT_EQ(testing::SlotLines(*kept),
+            testing::SlotLines(ReadEarlierResult(RealFileSystem(), Result())));
 
   // A record that says JPG had a class more than the result shows: trusted, as
   // it describes the result as it is.
   ResultSlots said = *kept;
   said.AddSlot({"156", "2", "I2", "R2", "S2", "G2"});
-  testing::WriteFile(Record(), SlotsRecordBytes(said, FingerprintOfFile(RealFileSystem(), Result())));
+  testing::WriteFile(Record(),
+                     SlotsRecordBytes(said, FingerprintOfFile(RealFileSystem(), Result())));
   EXPECT_EQ(Import().changes.removed, 1u);
 
   // That import wrote a record of its own; the result changed by hand is read
