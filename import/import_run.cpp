@@ -163,7 +163,7 @@ ImportReport Import(FileSystem& fs, const Path& document, const Path& tables, bo
   // slots are kept.
   std::optional<ResultSlots> earlier = ReadEarlier(fs, report.result, report.changes);
   // The chosen document is read whole, then copied up to where the new SALIDAS
-  // goes; the rest of it follows at Commit().
+  // goes; the rest of it follows at Finish().
   DryRunFileSystem nowhere(fs);
   ResultDocument result(write ? fs : nowhere, document, report.result);
   // The slots written are kept to compare with the earlier ones, and for the
