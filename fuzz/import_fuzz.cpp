@@ -2,7 +2,8 @@
 // export of the sample school, made once; each input becomes SOLUC.DBF. Only
 // tvb::Error may come out. A failed import leaves no result file and no temporary;
 // a successful one leaves a result document that loads again and is, before and
-// after its new SALIDAS, the sample document's own bytes.
+// after its new SALIDAS, the sample document's own bytes, with the timetables
+// page and the record of its slots beside it.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "fuzz/scratch.h"
 #include "import/import_run.h"
 #include "import/page_from_tables.h"
+#include "import/slots_record.h"
 #include "tests/xml_tree/document.h"
 #include "text/error.h"
 
@@ -65,8 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const ExportedSample sample;
   const auto result = tvb::ResultPathFor(sample.document());
   const auto page = tvb::PagePathFor(result);
+  const auto record = tvb::SlotsRecordPathFor(result);
   std::filesystem::remove(result);
   std::filesystem::remove(page);
+  std::filesystem::remove(record);
   tvb::fuzz::WriteBytes(sample.tables() / "SOLUC.DBF",
                         std::string_view(reinterpret_cast<const char*>(data), size));
   try {
@@ -76,8 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (report.page != page || !std::filesystem::exists(page)) {
       tvb::fuzz::Broken("the timetables page is not beside the result");
     }
+    if (!std::filesystem::exists(record)) tvb::fuzz::Broken("no record beside the result");
   } catch (const tvb::Error&) {
-    // Neither a result nor a page.
+    // Neither a result, nor a page, nor a record.
     if (CountFiles(sample.path()) != 2) tvb::fuzz::Broken("a failed import left a file");
   }
   if (std::filesystem::exists(result)) {
