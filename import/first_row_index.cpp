@@ -4,6 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "import/text_hash.h"
+
 namespace tvb {
 
 FirstRowIndex::FirstRowIndex(std::size_t expected) {
@@ -13,50 +15,8 @@ FirstRowIndex::FirstRowIndex(std::size_t expected) {
   mask_ = capacity - 1;
 }
 
-namespace {
-
-std::uint64_t Load64(const char* at) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
-
-std::uint64_t Load32(const char* at) {
-  std::uint32_t word = 0;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
-
-}  // namespace
-
-// A hash for the short keys of these tables, worked out inline: eight bytes at a
-// time, each step mixed by multiplying, the last bits folded down. The last
-// eight bytes (or four, or three single ones for the shortest keys) are read
-// whole even where they overlap bytes already mixed in: with the length mixed
-// in too, the hash stays a function of the key, with no loop over single bytes.
 std::size_t FirstRowIndex::Home(std::string_view key) const {
-  constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15u;
-  const char* at = key.data();
-  const std::size_t size = key.size();
-  std::uint64_t hash = size * kMix;
-  std::uint64_t tail = 0;
-  if (size >= 8) {
-    for (std::size_t i = 0; i + 8 < size; i += 8) {
-      hash = (hash ^ Load64(at + i)) * kMix;
-      hash ^= hash >> 29;
-    }
-    tail = Load64(at + size - 8);
-  } else if (size >= 4) {
-    tail = Load32(at) | Load32(at + size - 4) << 32;
-  } else if (size > 0) {
-    tail = std::uint64_t{static_cast<unsigned char>(at[0])} |
-           std::uint64_t{static_cast<unsigned char>(at[size / 2])} << 8 |
-           std::uint64_t{static_cast<unsigned char>(at[size - 1])} << 16;
-  }
-  hash = (hash ^ tail) * kMix;
-  hash ^= hash >> 32;
-  hash *= kMix;
-  return static_cast<std::size_t>(hash >> 24) & mask_;
+  return static_cast<std::size_t>(TextHash(key) >> 24) & mask_;
 }
 
 FirstRowIndex::Texts FirstRowIndex::TextsOf(const Entry& entry) const {

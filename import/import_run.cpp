@@ -159,25 +159,29 @@ ImportReport Import(FileSystem& fs, const Path& document, const Path& tables, bo
   ImportReport report;
   report.result = ResultPathFor(document);
   report.written = write;
-  // Read piece by piece, before the chosen document is read whole: only its
-  // slots are kept.
-  std::optional<ResultSlots> earlier = ReadEarlier(fs, report.result, report.changes);
   // The chosen document is read whole, then copied up to where the new SALIDAS
   // goes; the rest of it follows at Finish().
   DryRunFileSystem nowhere(fs);
   ResultDocument result(write ? fs : nowhere, document, report.result);
-  // The slots written are kept to compare with the earlier ones, and for the
+  // The slots written are kept to compare with an earlier result, and for the
   // record that the next import reads.
   std::optional<ResultSlots> written;
-  if (earlier || write) written.emplace();
+  if (write || fs.Exists(report.result)) written.emplace();
   WriteTimetable(t, result, report, written ? &*written : nullptr);
-  // Checked once the walk's lookups are gone, so that their memory serves the checks.
+  // What is no longer read goes before the checks, so that its memory serves
+  // them: the chosen document once copied whole, and SOLUC, whose slots the
+  // placed timetable holds.
+  const Fingerprint result_fingerprint = result.Finish();
+  t.soluc.Close();
   report.checks = CheckTimetable(report.placed, t.diashorast, t.asigt);
-  if (earlier) {
-    report.changes = CompareResults(*earlier, *written, TeacherNames(report));
-    report.changes.earlier_path = report.result;
-    // Compared: the page needs only the marks.
-    earlier.reset();
+  t.asigt.Close();
+  // Read once the checks are done, for the same reason; the earlier result is
+  // still in place, as the new one is not until Commit().
+  if (written) {
+    if (std::optional<ResultSlots> earlier = ReadEarlier(fs, report.result, report.changes)) {
+      report.changes = CompareResults(*earlier, *written, TeacherNames(report));
+      report.changes.earlier_path = report.result;
+    }
   }
   if (!write) {
     t.Close();
@@ -193,7 +197,7 @@ ImportReport Import(FileSystem& fs, const Path& document, const Path& tables, bo
       [&page](std::string_view bytes) { page.Write(bytes); });
   t.Close();
   AtomicFile record(fs, SlotsRecordPathFor(report.result));
-  record.Write(SlotsRecordBytes(*written, result.Finish()));
+  record.Write(SlotsRecordBytes(*written, result_fingerprint));
   written.reset();
   page.CommitUnsettled();
   record.CommitUnsettled();

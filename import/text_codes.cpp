@@ -1,74 +1,89 @@
 #include "import/text_codes.h"
 
 #include <cstring>
+#include <limits>
+#include <new>
+
+#include "import/text_hash.h"
 
 namespace tvb {
 namespace {
 
 constexpr std::size_t kShortText = 7;
+// The first byte of a longer text's key: no short text's length, and not
+// kNoText's first byte (0xFF).
+constexpr unsigned char kLongText = 0xFE;
 
-// A text of kShortText characters at most as a whole number: its length in the
-// first byte, its characters after. Never kNoText, whose first byte is 0xFF.
-std::uint64_t Packed(std::string_view text) {
+// A text's key, a whole number: for a text of kShortText characters at most,
+// its length in the first byte and its characters after, so that equal keys
+// are equal texts; for a longer one, kLongText and seven bytes of its hash.
+std::uint64_t KeyOf(std::string_view text) {
   unsigned char bytes[8] = {static_cast<unsigned char>(text.size())};
-  if (!text.empty()) std::memcpy(bytes + 1, text.data(), text.size());
-  std::uint64_t packed;
-  std::memcpy(&packed, bytes, sizeof packed);
-  return packed;
+  if (text.size() <= kShortText) {
+    if (!text.empty()) std::memcpy(bytes + 1, text.data(), text.size());
+  } else {
+    bytes[0] = kLongText;
+    const std::uint64_t hash = TextHash(text);
+    std::memcpy(bytes + 1, &hash, 7);
+  }
+  std::uint64_t key;
+  std::memcpy(&key, bytes, sizeof key);
+  return key;
 }
 
-std::size_t HomeOf(std::uint64_t packed, std::size_t mask) {
-  packed *= 0x9E3779B97F4A7C15ULL;
-  return static_cast<std::size_t>(packed ^ (packed >> 32)) & mask;
+std::size_t HomeOf(std::uint64_t key, std::size_t mask) {
+  key *= 0x9E3779B97F4A7C15ULL;
+  return static_cast<std::size_t>(key ^ (key >> 32)) & mask;
 }
 
 }  // namespace
 
-TextCodes::TextCodes() : codes_(256), short_texts_(256, kNoText), short_codes_(256) {}
+TextCodes::TextCodes() : keys_(256, kNoText), codes_(256) {}
 
-TextCodes::Code TextCodes::InternShort(std::string_view text) {
-  const std::uint64_t packed = Packed(text);
-  const std::size_t mask = short_texts_.size() - 1;
-  std::size_t i = HomeOf(packed, mask);
-  for (; short_texts_[i] != kNoText; i = (i + 1) & mask) {
-    if (short_texts_[i] == packed) return short_codes_[i];
+std::size_t TextCodes::PlaceOf(std::string_view text, std::uint64_t key) const {
+  const std::size_t mask = keys_.size() - 1;
+  for (std::size_t i = HomeOf(key, mask);; i = (i + 1) & mask) {
+    if (keys_[i] == kNoText) return i;
+    if (keys_[i] == key && (text.size() <= kShortText || Text(codes_[i]) == text)) return i;
   }
-  const auto code = static_cast<Code>(texts_.size());
-  texts_.emplace_back(text);
-  codes_.Emplace(text, code, {});
-  short_texts_[i] = packed;
-  short_codes_[i] = code;
-  if (2 * ++short_count_ > short_texts_.size()) GrowShort();
-  return code;
-}
-
-void TextCodes::GrowShort() {
-  std::vector<std::uint64_t> texts(short_texts_.size() * 2, kNoText);
-  std::vector<Code> codes(texts.size());
-  const std::size_t mask = texts.size() - 1;
-  for (std::size_t j = 0; j < short_texts_.size(); ++j) {
-    if (short_texts_[j] == kNoText) continue;
-    std::size_t i = HomeOf(short_texts_[j], mask);
-    while (texts[i] != kNoText) i = (i + 1) & mask;
-    texts[i] = short_texts_[j];
-    codes[i] = short_codes_[j];
-  }
-  short_texts_ = std::move(texts);
-  short_codes_ = std::move(codes);
 }
 
 TextCodes::Code TextCodes::Intern(std::string_view text) {
-  if (text.size() <= kShortText) return InternShort(text);
-  if (const auto known = codes_.Find(text)) return static_cast<Code>(known->row);
-  const auto code = static_cast<Code>(texts_.size());
-  codes_.Emplace(text, code, {});
-  texts_.emplace_back(text);
+  const std::uint64_t key = KeyOf(text);
+  const std::size_t i = PlaceOf(text, key);
+  if (keys_[i] != kNoText) return codes_[i];
+  // Offsets are four bytes: more text than they reach is more than memory holds.
+  if (text.size() > std::numeric_limits<std::uint32_t>::max() - chars_.size()) {
+    throw std::bad_alloc();
+  }
+  const auto code = static_cast<Code>(ends_.size());
+  chars_.append(text);
+  ends_.push_back(static_cast<std::uint32_t>(chars_.size()));
+  keys_[i] = key;
+  codes_[i] = code;
+  if (2 * ends_.size() > keys_.size()) Grow();
   return code;
 }
 
+void TextCodes::Grow() {
+  std::vector<std::uint64_t> keys(keys_.size() * 2, kNoText);
+  std::vector<Code> codes(keys.size());
+  const std::size_t mask = keys.size() - 1;
+  for (std::size_t j = 0; j < keys_.size(); ++j) {
+    if (keys_[j] == kNoText) continue;
+    std::size_t i = HomeOf(keys_[j], mask);
+    while (keys[i] != kNoText) i = (i + 1) & mask;
+    keys[i] = keys_[j];
+    codes[i] = codes_[j];
+  }
+  keys_ = std::move(keys);
+  codes_ = std::move(codes);
+}
+
 std::optional<TextCodes::Code> TextCodes::Find(std::string_view text) const {
-  if (const auto known = codes_.Find(text)) return static_cast<Code>(known->row);
-  return std::nullopt;
+  const std::size_t i = PlaceOf(text, KeyOf(text));
+  if (keys_[i] == kNoText) return std::nullopt;
+  return codes_[i];
 }
 
 }  // namespace tvb

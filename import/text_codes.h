@@ -2,8 +2,9 @@
 // its place in the order the texts were first met, so that slots of a timetable
 // compare and hash as a few numbers. Codes of the solved timetable and of a
 // result are a few characters, and one is interned for every value of every
-// slot: a text of up to seven characters is found by the text packed in one
-// whole number, in an open-addressed table; longer ones in a FirstRowIndex.
+// slot, so the texts lie one after another in one string, and an open-addressed
+// table finds each by a whole number: a text of up to seven characters packed
+// in it, a longer one by its hash (then compared with the text kept).
 #pragma once
 
 #include <cstddef>
@@ -12,8 +13,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "import/first_row_index.h"
 
 namespace tvb {
 
@@ -25,21 +24,26 @@ class TextCodes {
   // The code of `text`, given it now where it has none.
   Code Intern(std::string_view text);
   std::optional<Code> Find(std::string_view text) const;
-  std::string_view Text(Code code) const { return texts_[code]; }
+  // Valid until the next Intern().
+  std::string_view Text(Code code) const {
+    const std::uint32_t begin = code == 0 ? 0 : ends_[code - 1];
+    return std::string_view(chars_).substr(begin, ends_[code] - begin);
+  }
   // How many texts there are: codes run from 0 to one less.
-  std::size_t size() const { return texts_.size(); }
+  std::size_t size() const { return ends_.size(); }
 
  private:
-  Code InternShort(std::string_view text);
-  void GrowShort();
+  // Where `text`, whose key is `key`, is in the table, or the free place where
+  // it would go.
+  std::size_t PlaceOf(std::string_view text, std::uint64_t key) const;
+  void Grow();
 
-  std::vector<std::string> texts_;
-  FirstRowIndex codes_;  // by text, its code
-  // Short texts and their codes: a free place holds kNoText.
+  std::string chars_;                // every text, one after another
+  std::vector<std::uint32_t> ends_;  // where each text ends in chars_
+  // Keys of the texts and their codes: a free place holds kNoText.
   static constexpr std::uint64_t kNoText = UINT64_MAX;
-  std::vector<std::uint64_t> short_texts_;
-  std::vector<Code> short_codes_;
-  std::size_t short_count_ = 0;
+  std::vector<std::uint64_t> keys_;
+  std::vector<Code> codes_;
 };
 
 }  // namespace tvb

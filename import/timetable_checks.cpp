@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "import/code_key.h"
+#include "import/text_codes.h"
 #include "tables/table_set.h"
 #include "text/ansi.h"
 #include "text/error.h"
@@ -302,7 +303,7 @@ void Checker::Hours(const Table& asigt) {
   // CASIG and CGRUP were read whole when the import's lookup was built.
   const std::size_t casig = asigt.Field(tables::asigt::CASIG);
   const std::size_t cgrup = asigt.Field(tables::asigt::CGRUP);
-  FirstRowIndex planned(asigt.RowCount());  // the first row of each pair
+  TextCodes planned;  // the pairs met so far
   std::string subject_text, group_text, pair_key;
   for (std::size_t row = 0; row < asigt.RowCount(); ++row) {
     const std::string_view subject = asigt.TextView(row, casig, subject_text);
@@ -312,8 +313,8 @@ void Checker::Hours(const Table& asigt) {
     pair_key.assign(1, static_cast<char>(std::min<std::size_t>(subject.size(), 255)))
         .append(subject)
         .append(group);
-    if (planned.Find(pair_key)) continue;
-    planned.Emplace(pair_key, row, {});
+    const std::size_t pairs_before = planned.size();
+    if (planned.Intern(pair_key) < pairs_before) continue;
     const auto subject_code = placed_.Find(subject), group_code = placed_.Find(group);
     std::uint32_t placed_hours = 0;
     if (subject_code && group_code) {

@@ -346,6 +346,8 @@ Fingerprint StreamedSave::Finish() {
   impl.CopyUntil(impl.reading().bytes().size());
   impl.markup.Flush();
   impl.finished = true;
+  // Copied whole: the source's bytes and the parser's buffer are not needed again.
+  impl.source.reading.reset();
   return impl.file.fingerprint();
 }
 

@@ -98,7 +98,8 @@ class StreamedSave {
               std::span<const std::string_view> texts);
 
   // Ends the elements still open and copies the rest of the source; returns the
-  // fingerprint of the bytes written. Nothing can be written after it.
+  // fingerprint of the bytes written. Nothing can be written after it, and the
+  // source's bytes are let go.
   Fingerprint Finish();
   // Finish() where it was not called, then syncs the copy and puts it in place.
   void Commit();
