@@ -2,6 +2,7 @@
 
 #include <expat.h>
 
+#include <stdexcept>
 #include <utility>
 
 #include "xml/internal/characters.h"
@@ -67,15 +68,16 @@ struct SourceReading::Impl {
         guard(parser.get()),
         replaced(replaced_name),
         value_element(value_element_name) {
-    source = parser.Take(std::move(bytes));
+    held = std::move(bytes);
+    source = held.view();
     const bool utf16 =
         encoding.encoding == Encoding::kUtf16LE || encoding.encoding == Encoding::kUtf16BE;
     unit = utf16 ? 2 : 1;
     if (encoding.byte_order_mark) mark_size = utf16 ? 2 : 3;
     Install();
-    if (XML_ParseBuffer(parser.get(), static_cast<int>(source.size()), XML_TRUE) != XML_STATUS_OK) {
-      guard.Fail(parser, root_started);
-    }
+    if (!parser.ParseHeld(source)) guard.Fail(parser, root_started);
+    size = source.size();
+    if (!places.empty()) joined = JoinedAfterLeftOut();
   }
 
   // Runs a handler's work under the reading's guard.
@@ -136,6 +138,7 @@ struct SourceReading::Impl {
     return at;
   }
 
+  std::optional<char> JoinedAfterLeftOut() const;
   void StartElement(std::string_view name);
   void EndElement();
   void Text(std::string_view text);
@@ -145,7 +148,12 @@ struct SourceReading::Impl {
   HandlerGuard guard;
   std::string replaced;
   std::string value_element;  // an element that keeps all its text
-  std::string_view source;
+  // The source's bytes: held whole while it is read, then from `kept_from` on.
+  FileBytes held;
+  std::string kept;
+  std::size_t kept_from = 0, size = 0;
+  std::string_view source;  // what is held, from kept_from on
+  std::optional<char> joined;
   std::size_t unit = 1, mark_size = 0;
   std::vector<InsertionPlace> places;
   std::optional<SourceDeclaration> declaration;
@@ -306,7 +314,26 @@ SourceReading::SourceReading(FileBytes bytes, const DetectedEncoding& encoding,
 SourceReading::~SourceReading() = default;
 
 const std::vector<InsertionPlace>& SourceReading::places() const { return impl_->places; }
-std::string_view SourceReading::bytes() const { return impl_->source; }
+std::size_t SourceReading::size() const { return impl_->size; }
+
+std::string_view SourceReading::bytes(std::size_t from, std::size_t to) const {
+  const Impl& impl = *impl_;
+  if (from < impl.kept_from || from > to || to > impl.size) {
+    throw std::logic_error("bytes of the source asked for outside those kept");
+  }
+  return impl.source.substr(from - impl.kept_from, to - from);
+}
+
+void SourceReading::KeepFrom(std::size_t offset) {
+  Impl& impl = *impl_;
+  if (offset < impl.kept_from || offset > impl.size) {
+    throw std::logic_error("bytes of the source let go of before they were kept");
+  }
+  impl.kept = std::string(impl.source.substr(offset - impl.kept_from));
+  impl.held = FileBytes();
+  impl.source = impl.kept;
+  impl.kept_from = offset;
+}
 std::size_t SourceReading::unit() const { return impl_->unit; }
 std::size_t SourceReading::mark_size() const { return impl_->mark_size; }
 const std::optional<SourceDeclaration>& SourceReading::declaration() const {
@@ -314,13 +341,10 @@ const std::optional<SourceDeclaration>& SourceReading::declaration() const {
 }
 std::pair<std::size_t, std::size_t> SourceReading::left_out() const { return impl_->left_out; }
 
-std::optional<char> SourceReading::joined_after_left_out() const {
-  const Impl& impl = *impl_;
-  if (impl.places.empty()) return std::nullopt;
-  const std::size_t before = impl.left_out.first, after = impl.left_out.second;
-  const std::size_t unit = impl.unit;
+std::optional<char> SourceReading::Impl::JoinedAfterLeftOut() const {
+  const std::size_t before = left_out.first, after = left_out.second;
   const auto has = [&](std::size_t back, std::size_t at, char c) {
-    return before >= back && impl.SourceHas(at, c);
+    return before >= back && SourceHas(at, c);
   };
   // The markup before the element ends with '>', so what these find is text.
   const bool cdata_end =
@@ -331,6 +355,8 @@ std::optional<char> SourceReading::joined_after_left_out() const {
   if (!cdata_end && !line_end) return std::nullopt;
   return cdata_end && !has(0, after, ']') ? '>' : cdata_end ? ']' : '\n';
 }
+std::optional<char> SourceReading::joined_after_left_out() const { return impl_->joined; }
+
 const std::string& SourceReading::root_name() const { return impl_->root_name; }
 
 }  // namespace tvb::xml

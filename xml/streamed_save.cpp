@@ -75,6 +75,8 @@ struct StreamedSave::Impl {
     file.KeepFingerprint();
     WritePrologue();
     Enter(places().front(), true);
+    // Every later place lies after the first: what is copied is not read again.
+    source.reading->KeepFrom(copied);
   }
 
   const SourceReading& reading() const { return *source.reading; }
@@ -113,7 +115,7 @@ void StreamedSave::Impl::WritePrologue() {
   // None, or one that states another encoding: one that states the encoding
   // written, after the byte order mark.
   const std::size_t begin = declaration ? declaration->begin : reading().mark_size();
-  markup.Source(reading().bytes().substr(0, begin));
+  markup.Source(reading().bytes(0, begin));
   MarkupWriter::PseudoAttributes attributes = {
       {"version", declaration ? std::string_view(declaration->version) : "1.0"},
       {"encoding", DeclaredName(source.encoding)}};
@@ -126,10 +128,9 @@ void StreamedSave::Impl::WritePrologue() {
 }
 
 void StreamedSave::Impl::CopyUntil(std::size_t offset) {
-  const std::string_view bytes = reading().bytes();
   if (!left_out_passed) {
     const auto [left_out, after] = reading().left_out();
-    markup.Source(bytes.substr(copied, left_out - copied));
+    markup.Source(reading().bytes(copied, left_out));
     copied = after;
     left_out_passed = true;
     if (const std::optional<char> joined = reading().joined_after_left_out()) {
@@ -137,7 +138,7 @@ void StreamedSave::Impl::CopyUntil(std::size_t offset) {
       copied += reading().unit();
     }
   }
-  markup.Source(bytes.substr(copied, offset - copied));
+  markup.Source(reading().bytes(copied, offset));
   copied = offset;
 }
 
@@ -343,7 +344,7 @@ Fingerprint StreamedSave::Finish() {
     impl.Enter(impl.places()[next], false);
     impl.Leave(impl.places()[next]);
   }
-  impl.CopyUntil(impl.reading().bytes().size());
+  impl.CopyUntil(impl.reading().size());
   impl.markup.Flush();
   impl.finished = true;
   // Copied whole: the source's bytes and the parser's buffer are not needed again.

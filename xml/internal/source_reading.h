@@ -1,8 +1,7 @@
 // A document read once, as a conformant XML 1.0 processor reads it (element_reader.h),
 // so that it can be copied with one child element of its root replaced and no
 // tree built: the reading finds where the element replaced lies and where new
-// content goes, and keeps the source's bytes, as the parser holds them, for the
-// caller to copy.
+// content goes, and keeps the source's bytes for the caller to copy.
 //
 // The whole document is read before the caller writes anything: a document found
 // not well-formed at its end is refused before a byte is written. (Stopping the
@@ -64,7 +63,7 @@ struct SourceDeclaration {
 
 class SourceReading {
  public:
-  // Reads the document's bytes, which it takes and frees. Throws LoadError where
+  // Reads the document's bytes, which it takes. Throws LoadError where
   // the document is not well-formed.
   // Elements named `value_element` keep all their text, whitespace included.
   SourceReading(FileBytes bytes, const DetectedEncoding& encoding, std::string_view replaced,
@@ -78,8 +77,13 @@ class SourceReading {
   // element's place and then the new empty element's where it has more.
   const std::vector<InsertionPlace>& places() const;
 
-  // The whole source, as read.
-  std::string_view bytes() const;
+  // The source's size in bytes, and its bytes [from, to), which must lie from
+  // where KeepFrom() last let go on.
+  std::size_t size() const;
+  std::string_view bytes(std::size_t from, std::size_t to) const;
+  // Lets go of the bytes before `offset`, once they are copied: a document's
+  // outputs element is most of it, and the rest of the run needs its memory.
+  void KeepFrom(std::size_t offset);
   // Bytes a character of the source takes at least: 2 in UTF-16, else 1.
   std::size_t unit() const;
   // The byte order mark's bytes at the start, or none.
