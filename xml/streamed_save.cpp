@@ -275,11 +275,11 @@ StreamedSave::RecordShape::RecordShape(std::string_view name, std::string_view a
   form.name = NameAsUtf8(name, converted);
   form.attribute = NameAsUtf8(attribute, converted, true);
   form.value_start = AsUtf8(value_start, converted);
-  const bool plain =
-      !form.attribute.empty() && MarkupWriter::IsPlainName(form.name) &&
-      MarkupWriter::IsPlainName(form.attribute) && IsPlainAttributeValue(form.value_start) &&
-      std::all_of(form.leaves.begin(), form.leaves.end(),
-                  [](const LeafShape& leaf) { return !leaf.form_->start.empty(); });
+  const bool plain = !form.attribute.empty() && MarkupWriter::IsPlainName(form.name) &&
+                     MarkupWriter::IsPlainName(form.attribute) &&
+                     IsPlainAttributeValue(form.value_start) &&
+                     std::all_of(form.leaves.begin(), form.leaves.end(),
+                                 [](const LeafShape& leaf) { return !leaf.form_->start.empty(); });
   if (!plain) return;
   form.start = "<" + form.name + " " + form.attribute + "=\"" + form.value_start;
   form.end = "</" + form.name + ">";

@@ -165,6 +165,48 @@ TEST(StreamedSave, ASourceFoundNotWellFormedLateLeavesNoCopy) {
   }
 }
 
+// A source of megabytes is read a piece at a time, and the copy lets go of what
+// it has copied: markup and text that cross a piece's end, a second SALIDAS far
+// past the first, and a fault past the first megabytes must all come out as
+// with a small source.
+TEST(StreamedSave, ASourceOfMegabytesIsCopiedWholeAndItsLateFaultsFound) {
+  std::string filler;  // 3 MB of lines: piece ends fall inside tags and text
+  for (int i = 0; i < 90000; ++i) {
+    filler += "<listasal dato=\"" + std::to_string(100000 + i) + "\">x</listasal>\n";
+  }
+  const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<S>\n<!-- " +
+                           std::string(3 << 20, 'b') + " -->\n";
+  const std::string between = "<OTRO>" + filler + "</OTRO>\n";
+  {
+    TempDir dir;
+    const std::string saved = SavedReplacing(
+        dir, head + "<SALIDAS>" + filler + "</SALIDAS>\n" + between + "<SALIDAS/>\n</S>\n",
+        [](StreamedSave& save) { save.Leaf("salida", "dato", "N", "nuevo"); });
+    // The line break after the SALIDAS left out stays, as the source has it.
+    const std::string expected = head + "\n" + between +
+                                 "<SALIDAS>\n\t\t<salida dato=\"N\">nuevo</salida>\n\t</SALIDAS>\n"
+                                 "\t<SALIDAS />\n</S>\n";
+    // Compared as a truth: a failing comparison of megabytes would print them.
+    EXPECT_TRUE(saved == expected)
+        << saved.substr(0, 200) << " … " << saved.substr(saved.size() - 400);
+  }
+  {
+    TempDir dir;
+    // The fault's line: the head's three, the filler's, </SALIDAS>'s, then <b></S>.
+    const std::size_t line = 3 + 90000 + 1 + 1;
+    testing::WriteFile(dir / "fuente.xml", head + "<SALIDAS>" + filler + "</SALIDAS>\n<b></S>\n");
+    try {
+      SaveOf(dir);
+      ADD_FAILURE() << "read";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find("(línea " + std::to_string(line) + ", columna 6)"),
+                std::string::npos)
+          << e.what();
+    }
+    EXPECT_EQ(Entries(dir), (std::set<std::string>{"fuente.xml"}));
+  }
+}
+
 // A SALIDAS that an entity reference stands for is not the source's own text to
 // leave out or to open: the copy refuses it, and says so.
 TEST(StreamedSave, ASalidasAnEntityStandsForIsRefused) {
