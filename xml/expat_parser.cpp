@@ -10,37 +10,15 @@ ExpatParser::ExpatParser(const DetectedEncoding& encoding)
   guards_.Install(parser_.get());
 }
 
-namespace {
-
-void RequireParsableSize(std::size_t size) {
-  if (size == 0) throw LoadError("el archivo está vacío", {});
-  if (size > ExpatParser::kPiece) {
+std::string_view ExpatParser::Take(FileBytes bytes) {
+  if (bytes.empty()) throw LoadError("el archivo está vacío", {});
+  if (bytes.size() > kPiece) {
     throw LoadError("el documento es demasiado grande para esta herramienta", {}, LoadFault::kTool);
   }
-}
-
-}  // namespace
-
-std::string_view ExpatParser::Take(FileBytes bytes) {
-  RequireParsableSize(bytes.size());
   void* buffer = XML_GetBuffer(parser_.get(), static_cast<int>(bytes.size()));
   if (!buffer) throw LoadError("memoria insuficiente", {}, LoadFault::kMemory);
   std::memcpy(buffer, bytes.data(), bytes.size());
   return {static_cast<const char*>(buffer), bytes.size()};
-}
-
-bool ExpatParser::ParseHeld(std::string_view document) {
-  RequireParsableSize(document.size());
-  constexpr std::size_t kHeldPiece = std::size_t{1} << 20;
-  for (std::size_t at = 0; at < document.size(); at += kHeldPiece) {
-    const std::string_view piece = document.substr(at, kHeldPiece);
-    const bool last = at + piece.size() == document.size();
-    if (XML_Parse(parser_.get(), piece.data(), static_cast<int>(piece.size()), last) !=
-        XML_STATUS_OK) {
-      return false;
-    }
-  }
-  return true;
 }
 
 TextPosition ExpatParser::Position() const {

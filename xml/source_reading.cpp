@@ -64,18 +64,19 @@ enum class Phase {
 struct SourceReading::Impl {
   Impl(FileBytes bytes, const DetectedEncoding& encoding, std::string_view replaced_name,
        std::string_view value_element_name)
-      : parser(encoding),
-        guard(parser.get()),
+      : parsing(std::make_unique<Parsing>(encoding)),
+        source_encoding(encoding.encoding),
         replaced(replaced_name),
         value_element(value_element_name) {
-    held = std::move(bytes);
-    source = held.view();
+    source = parsing->parser.Take(std::move(bytes));
     const bool utf16 =
         encoding.encoding == Encoding::kUtf16LE || encoding.encoding == Encoding::kUtf16BE;
     unit = utf16 ? 2 : 1;
     if (encoding.byte_order_mark) mark_size = utf16 ? 2 : 3;
     Install();
-    if (!parser.ParseHeld(source)) guard.Fail(parser, root_started);
+    if (XML_ParseBuffer(Parser(), static_cast<int>(source.size()), XML_TRUE) != XML_STATUS_OK) {
+      parsing->guard.Fail(parsing->parser, root_started);
+    }
     size = source.size();
     if (!places.empty()) joined = JoinedAfterLeftOut();
   }
@@ -84,7 +85,7 @@ struct SourceReading::Impl {
   template <typename Work>
   static void Guarded(void* self, Work work) {
     Impl& impl = *static_cast<Impl*>(self);
-    impl.guard.Run([&] { work(impl); });
+    impl.parsing->guard.Run([&] { work(impl); });
   }
 
   void Install();
@@ -92,18 +93,18 @@ struct SourceReading::Impl {
   // While the element left out goes by: only its end matters, and its depth.
   void InstallLeavingOutHandlers();
 
-  void Stop(ParseFailure why) { guard.Stop(std::move(why)); }
+  void Stop(ParseFailure why) { parsing->guard.Stop(std::move(why)); }
 
   std::size_t Here() const {
-    return static_cast<std::size_t>(XML_GetCurrentByteIndex(parser.get()));
+    return static_cast<std::size_t>(XML_GetCurrentByteIndex(Parser()));
   }
   std::size_t HereEnd() const {
-    return Here() + static_cast<std::size_t>(XML_GetCurrentByteCount(parser.get()));
+    return Here() + static_cast<std::size_t>(XML_GetCurrentByteCount(Parser()));
   }
   // Whether the source has the ASCII character `c` at byte `at`.
   bool SourceHas(std::size_t at, char c) const {
     if (at + unit > source.size()) return false;
-    switch (parser.encoding().encoding) {
+    switch (source_encoding) {
       case Encoding::kUtf16LE:
         return source[at] == c && source[at + 1] == '\0';
       case Encoding::kUtf16BE:
@@ -144,15 +145,24 @@ struct SourceReading::Impl {
   void Text(std::string_view text);
   void SkippedEntity(std::string_view name, bool parameter);
 
-  ExpatParser parser;
-  HandlerGuard guard;
+  // The parser and the guard of its handlers. The parser's buffer holds the
+  // source's bytes until KeepFrom() lets go of both.
+  struct Parsing {
+    explicit Parsing(const DetectedEncoding& encoding) : parser(encoding), guard(parser.get()) {}
+    ExpatParser parser;
+    HandlerGuard guard;
+  };
+  XML_Parser Parser() const { return parsing->parser.get(); }
+
+  std::unique_ptr<Parsing> parsing;
+  Encoding source_encoding;
   std::string replaced;
   std::string value_element;  // an element that keeps all its text
-  // The source's bytes: held whole while it is read, then from `kept_from` on.
-  FileBytes held;
+  // The source's bytes: in the parser's buffer while it is read, then those
+  // from `kept_from` on, in `kept`.
+  std::string_view source;
   std::string kept;
   std::size_t kept_from = 0, size = 0;
-  std::string_view source;  // what is held, from kept_from on
   std::optional<char> joined;
   std::size_t unit = 1, mark_size = 0;
   std::vector<InsertionPlace> places;
@@ -166,9 +176,9 @@ struct SourceReading::Impl {
 };
 
 void SourceReading::Impl::Install() {
-  XML_SetUserData(parser.get(), this);
+  XML_SetUserData(Parser(), this);
   InstallContentHandlers();
-  XML_SetXmlDeclHandler(parser.get(), [](void* self, const XML_Char* version,
+  XML_SetXmlDeclHandler(Parser(), [](void* self, const XML_Char* version,
                                          const XML_Char* encoding, int standalone) {
     Guarded(self, [&](Impl& impl) {
       impl.declaration = SourceDeclaration{impl.Here(), impl.HereEnd(), std::string(View(version)),
@@ -178,19 +188,19 @@ void SourceReading::Impl::Install() {
                                                           : "no"};
     });
   });
-  XML_SetSkippedEntityHandler(parser.get(), [](void* self, const XML_Char* name, int parameter) {
+  XML_SetSkippedEntityHandler(Parser(), [](void* self, const XML_Char* name, int parameter) {
     Guarded(self, [&](Impl& impl) { impl.SkippedEntity(View(name), parameter != 0); });
   });
 }
 
 void SourceReading::Impl::InstallContentHandlers() {
   XML_SetElementHandler(
-      parser.get(),
+      Parser(),
       [](void* self, const XML_Char* name, const XML_Char**) {
         Guarded(self, [&](Impl& impl) { impl.StartElement(View(name)); });
       },
       [](void* self, const XML_Char*) { Guarded(self, [](Impl& impl) { impl.EndElement(); }); });
-  XML_SetCharacterDataHandler(parser.get(), [](void* self, const XML_Char* text, int size) {
+  XML_SetCharacterDataHandler(Parser(), [](void* self, const XML_Char* text, int size) {
     Guarded(self,
             [&](Impl& impl) { impl.Text(std::string_view(text, static_cast<std::size_t>(size))); });
   });
@@ -200,13 +210,13 @@ void SourceReading::Impl::InstallContentHandlers() {
       if (ContentLayout* around = impl.Around()) around->Text();
     });
   };
-  XML_SetCdataSectionHandler(parser.get(), cdata, cdata);
-  XML_SetCommentHandler(parser.get(), [](void* self, const XML_Char*) {
+  XML_SetCdataSectionHandler(Parser(), cdata, cdata);
+  XML_SetCommentHandler(Parser(), [](void* self, const XML_Char*) {
     Guarded(self, [](Impl& impl) {
       if (ContentLayout* around = impl.Around()) around->Child();
     });
   });
-  XML_SetProcessingInstructionHandler(parser.get(),
+  XML_SetProcessingInstructionHandler(Parser(),
                                       [](void* self, const XML_Char*, const XML_Char*) {
                                         Guarded(self, [](Impl& impl) {
                                           if (ContentLayout* around = impl.Around())
@@ -217,7 +227,7 @@ void SourceReading::Impl::InstallContentHandlers() {
 
 void SourceReading::Impl::InstallLeavingOutHandlers() {
   XML_SetElementHandler(
-      parser.get(),
+      Parser(),
       [](void* self, const XML_Char*, const XML_Char**) { ++static_cast<Impl*>(self)->depth; },
       [](void* self, const XML_Char*) {
         Impl& impl = *static_cast<Impl*>(self);
@@ -226,10 +236,10 @@ void SourceReading::Impl::InstallLeavingOutHandlers() {
         impl.phase = Phase::kSeekingReceiver;
         impl.InstallContentHandlers();
       });
-  XML_SetCharacterDataHandler(parser.get(), nullptr);
-  XML_SetCdataSectionHandler(parser.get(), nullptr, nullptr);
-  XML_SetCommentHandler(parser.get(), nullptr);
-  XML_SetProcessingInstructionHandler(parser.get(), nullptr);
+  XML_SetCharacterDataHandler(Parser(), nullptr);
+  XML_SetCdataSectionHandler(Parser(), nullptr, nullptr);
+  XML_SetCommentHandler(Parser(), nullptr);
+  XML_SetProcessingInstructionHandler(Parser(), nullptr);
 }
 
 void SourceReading::Impl::StartElement(std::string_view name) {
@@ -267,7 +277,7 @@ void SourceReading::Impl::EndElement() {
     phase = Phase::kReceived;
     const std::size_t end = Here();
     // "<name/>" ends where it starts: its end is reported after its "/>".
-    if (XML_GetCurrentByteCount(parser.get()) == 0) {
+    if (XML_GetCurrentByteCount(Parser()) == 0) {
       InsertionPlace at;
       at.kind = InsertionPlace::Kind::kIntoEmptyTag;
       at.offset = end - 2 * unit;
@@ -301,7 +311,7 @@ void SourceReading::Impl::SkippedEntity(std::string_view name, bool parameter) {
   // processed, as XML asks.
   if (parameter) return;
   // A declaration may lie where nothing is read: its text is not known.
-  if (parser.guards().left_unread()) return Stop(UnreadDeclaration(name));
+  if (parsing->parser.guards().left_unread()) return Stop(UnreadDeclaration(name));
   // Declared nowhere, in a document type with parameter entities: a validity
   // error, not a well-formedness one. The reference stands for text.
   if (ContentLayout* around = Around()) around->Text();
@@ -330,7 +340,7 @@ void SourceReading::KeepFrom(std::size_t offset) {
     throw std::logic_error("bytes of the source let go of before they were kept");
   }
   impl.kept = std::string(impl.source.substr(offset - impl.kept_from));
-  impl.held = FileBytes();
+  impl.parsing.reset();
   impl.source = impl.kept;
   impl.kept_from = offset;
 }

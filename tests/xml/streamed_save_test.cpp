@@ -165,12 +165,12 @@ TEST(StreamedSave, ASourceFoundNotWellFormedLateLeavesNoCopy) {
   }
 }
 
-// A source of megabytes is read a piece at a time, and the copy lets go of what
-// it has copied: markup and text that cross a piece's end, a second SALIDAS far
-// past the first, and a fault past the first megabytes must all come out as
-// with a small source.
+// A source of megabytes: the copy lets go of what it has copied once the content
+// begins, so a second SALIDAS far past the first, and the rest of the source
+// after it, must still come out whole; and a fault past the first megabytes is
+// found, at its line, before anything is written.
 TEST(StreamedSave, ASourceOfMegabytesIsCopiedWholeAndItsLateFaultsFound) {
-  std::string filler;  // 3 MB of lines: piece ends fall inside tags and text
+  std::string filler;  // 3 MB of lines
   for (int i = 0; i < 90000; ++i) {
     filler += "<listasal dato=\"" + std::to_string(100000 + i) + "\">x</listasal>\n";
   }

@@ -40,10 +40,6 @@ class ExpatParser {
   // Parse the whole with XML_ParseBuffer(get(), size, XML_TRUE). An empty file, or
   // one of more than kPiece bytes, is an error.
   std::string_view Take(FileBytes bytes);
-  // Parses the whole `document`, which the caller keeps, a megabyte at a time:
-  // the parser copies each piece into its buffer, so the document is held once.
-  // Same errors as Take(); false where the parser stopped.
-  bool ParseHeld(std::string_view document);
 
   // Where the parser is now, line and column from 1; a byte order mark is no
   // column of the first line.
