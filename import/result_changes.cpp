@@ -122,18 +122,20 @@ class Comparison {
   // The slots of each result that the other does not have with all six values,
   // as many times as they are in one more than in the other; in their order.
   void Unmatched(std::vector<std::size_t>& now_left, std::vector<std::size_t>& earlier_left) {
-    std::unordered_map<Key<7>, std::uint32_t, KeyHash> count(earlier_.slots().size());
-    for (std::size_t e = 0; e < earlier_.slots().size(); ++e) ++count[Whole(EarlierSlot(e))];
+    KeyMap<7> count(earlier_.slots().size());
+    for (std::size_t e = 0; e < earlier_.slots().size(); ++e) {
+      ++count.Emplace(Whole(EarlierSlot(e)), 0).first;
+    }
     for (std::size_t n = 0; n < now_.slots().size(); ++n) {
-      const auto at = count.find(Whole(NowSlot(n)));
-      if (at != count.end() && at->second > 0) {
-        --at->second;
+      std::uint32_t* const unmatched = count.Find(Whole(NowSlot(n)));
+      if (unmatched && *unmatched > 0) {
+        --*unmatched;
       } else {
         now_left.push_back(n);
       }
     }
     for (std::size_t e = 0; e < earlier_.slots().size(); ++e) {
-      std::uint32_t& unmatched = count.find(Whole(EarlierSlot(e)))->second;
+      std::uint32_t& unmatched = *count.Find(Whole(EarlierSlot(e)));
       if (unmatched > 0) {
         --unmatched;
         earlier_left.push_back(e);

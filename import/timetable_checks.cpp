@@ -24,45 +24,6 @@ using Slot = PlacedTimetable::Slot;
 template <std::size_t N>
 using Key = CodeKey<N>;
 
-// A map from keys of N codes to numbers, open-addressed in two flat arrays and
-// sized once for the most keys it will hold (a check's keys are at most one per
-// slot): no allocation per key, and one short probe per insertion.
-template <std::size_t N>
-class KeyMap {
- public:
-  explicit KeyMap(std::size_t most) {
-    std::size_t size = 16;
-    while (size < most + most / 2) size *= 2;  // at most two thirds full
-    keys_.resize(size);
-    values_.assign(size, kFree);
-    mask_ = size - 1;
-  }
-  // The number of `key`, given `value` where it had none; and whether it had none.
-  std::pair<std::uint32_t&, bool> Emplace(const Key<N>& key, std::uint32_t value) {
-    for (std::size_t i = Hash(key) & mask_;; i = (i + 1) & mask_) {
-      if (values_[i] == kFree) {
-        keys_[i] = key;
-        values_[i] = value;
-        return {values_[i], true};
-      }
-      if (keys_[i] == key) return {values_[i], false};
-    }
-  }
-  const std::uint32_t* Find(const Key<N>& key) const {
-    for (std::size_t i = Hash(key) & mask_; values_[i] != kFree; i = (i + 1) & mask_) {
-      if (keys_[i] == key) return &values_[i];
-    }
-    return nullptr;
-  }
-
- private:
-  static constexpr std::uint32_t kFree = UINT32_MAX;
-  static std::size_t Hash(const Key<N>& key) { return CodeKeyHash{}(key); }
-  std::vector<Key<N>> keys_;
-  std::vector<std::uint32_t> values_;
-  std::size_t mask_;
-};
-
 // A number of hours as a person writes it: 4, 2.5.
 std::string Decimal(double value) {
   char digits[32];
