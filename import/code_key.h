@@ -63,7 +63,7 @@ class KeyMap {
   static constexpr std::uint32_t kFree = UINT32_MAX;
   // Where `key` is, or the free place where it would go.
   std::size_t PlaceOf(const CodeKey<N>& key) const {
-    std::size_t i = CodeKeyHash{}(key) & mask_;
+    std::size_t i = CodeKeyHash{}(key)&mask_;
     while (values_[i] != kFree && keys_[i] != key) i = (i + 1) & mask_;
     return i;
   }
