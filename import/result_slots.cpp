@@ -12,10 +12,9 @@ void ResultSlots::AddTeacher(std::string_view employee) {
 }
 
 void ResultSlots::AddSlot(const SlotValues& values) {
-  slots_.push_back({LastTeacher(),
-                    {codes_.Intern(values.actividad), codes_.Intern(values.diasemana),
-                     codes_.Intern(values.tramo), codes_.Intern(values.depcentro),
-                     codes_.Intern(values.materiaomc), codes_.Intern(values.unidad)}});
+  slots_.push_back(
+      {LastTeacher(), codes_.InternAll<6>({values.actividad, values.diasemana, values.tramo,
+                                           values.depcentro, values.materiaomc, values.unidad})});
 }
 
 }  // namespace tvb

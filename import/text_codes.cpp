@@ -14,10 +14,15 @@ constexpr std::size_t kShortText = 7;
 // kNoText's first byte (0xFF).
 constexpr unsigned char kLongText = 0xFE;
 
-// A text's key, a whole number: for a text of kShortText characters at most,
-// its length in the first byte and its characters after, so that equal keys
-// are equal texts; for a longer one, kLongText and seven bytes of its hash.
-std::uint64_t KeyOf(std::string_view text) {
+std::size_t HomeOf(std::uint64_t key, std::size_t mask) {
+  key *= 0x9E3779B97F4A7C15ULL;
+  return static_cast<std::size_t>(key ^ (key >> 32)) & mask;
+}
+
+}  // namespace
+
+// The length in the first byte and the characters after; or kLongText there.
+std::uint64_t TextCodes::KeyOf(std::string_view text) {
   unsigned char bytes[8] = {static_cast<unsigned char>(text.size())};
   if (text.size() <= kShortText) {
     if (!text.empty()) std::memcpy(bytes + 1, text.data(), text.size());
@@ -31,13 +36,6 @@ std::uint64_t KeyOf(std::string_view text) {
   return key;
 }
 
-std::size_t HomeOf(std::uint64_t key, std::size_t mask) {
-  key *= 0x9E3779B97F4A7C15ULL;
-  return static_cast<std::size_t>(key ^ (key >> 32)) & mask;
-}
-
-}  // namespace
-
 TextCodes::TextCodes() : keys_(256, kNoText), codes_(256) {}
 
 std::size_t TextCodes::PlaceOf(std::string_view text, std::uint64_t key) const {
@@ -48,8 +46,13 @@ std::size_t TextCodes::PlaceOf(std::string_view text, std::uint64_t key) const {
   }
 }
 
-TextCodes::Code TextCodes::Intern(std::string_view text) {
-  const std::uint64_t key = KeyOf(text);
+void TextCodes::Prefetch(std::uint64_t key) const {
+  const std::size_t i = HomeOf(key, keys_.size() - 1);
+  __builtin_prefetch(&keys_[i]);
+  __builtin_prefetch(&codes_[i]);
+}
+
+TextCodes::Code TextCodes::Intern(std::string_view text, std::uint64_t key) {
   const std::size_t i = PlaceOf(text, key);
   if (keys_[i] != kNoText) return codes_[i];
   // Offsets are four bytes: more text than they reach is more than memory holds.

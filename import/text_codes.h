@@ -7,6 +7,7 @@
 // in it, a longer one by its hash (then compared with the text kept).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -22,7 +23,20 @@ class TextCodes {
 
   TextCodes();
   // The code of `text`, given it now where it has none.
-  Code Intern(std::string_view text);
+  Code Intern(std::string_view text) { return Intern(text, KeyOf(text)); }
+  // The codes of `texts`, as Intern() gives them one after another; the places
+  // of all are asked for first, so that their trips to memory overlap.
+  template <std::size_t N>
+  std::array<Code, N> InternAll(const std::array<std::string_view, N>& texts) {
+    std::array<std::uint64_t, N> keys;
+    for (std::size_t i = 0; i < N; ++i) {
+      keys[i] = KeyOf(texts[i]);
+      Prefetch(keys[i]);
+    }
+    std::array<Code, N> codes;
+    for (std::size_t i = 0; i < N; ++i) codes[i] = Intern(texts[i], keys[i]);
+    return codes;
+  }
   std::optional<Code> Find(std::string_view text) const;
   // Valid until the next Intern().
   std::string_view Text(Code code) const {
@@ -33,9 +47,15 @@ class TextCodes {
   std::size_t size() const { return ends_.size(); }
 
  private:
+  // A text's key, a whole number: for a text of seven characters at most, its
+  // length and its characters, so that equal keys are equal texts; for a
+  // longer one, a mark and seven bytes of its hash.
+  static std::uint64_t KeyOf(std::string_view text);
+  Code Intern(std::string_view text, std::uint64_t key);
   // Where `text`, whose key is `key`, is in the table, or the free place where
   // it would go.
   std::size_t PlaceOf(std::string_view text, std::uint64_t key) const;
+  void Prefetch(std::uint64_t key) const;
   void Grow();
 
   std::string chars_;                // every text, one after another
