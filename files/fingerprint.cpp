@@ -35,10 +35,17 @@ std::uint64_t Merge(std::uint64_t hash, std::uint64_t lane) {
 
 Fingerprinter::Fingerprinter() : lanes_{kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1} {}
 
-void Fingerprinter::Stripe(const char* bytes) {
-  for (std::size_t lane = 0; lane < lanes_.size(); ++lane) {
-    lanes_[lane] = Round(lanes_[lane], Word(bytes + 8 * lane));
+// The lanes in locals while the stripes go by: kept in the object, every store
+// to them through the bytes' pointer type would be read back.
+void Fingerprinter::Stripes(const char* at, std::size_t count) {
+  std::uint64_t a = lanes_[0], b = lanes_[1], c = lanes_[2], d = lanes_[3];
+  for (const char* end = at + count * kStripe; at != end; at += kStripe) {
+    a = Round(a, Word(at));
+    b = Round(b, Word(at + 8));
+    c = Round(c, Word(at + 16));
+    d = Round(d, Word(at + 24));
   }
+  lanes_ = {a, b, c, d};
 }
 
 void Fingerprinter::Add(std::string_view bytes) {
@@ -49,21 +56,12 @@ void Fingerprinter::Add(std::string_view bytes) {
     pending_size_ += taken;
     bytes.remove_prefix(taken);
     if (pending_size_ < kStripe) return;
-    Stripe(pending_.data());
+    Stripes(pending_.data(), 1);
     pending_size_ = 0;
   }
-  // The lanes in locals while the bulk goes by: kept in the object, every store
-  // to them through the bytes' pointer type would be read back.
-  std::uint64_t a = lanes_[0], b = lanes_[1], c = lanes_[2], d = lanes_[3];
-  const char* at = bytes.data();
-  for (const char* end = at + bytes.size() / kStripe * kStripe; at != end; at += kStripe) {
-    a = Round(a, Word(at));
-    b = Round(b, Word(at + 8));
-    c = Round(c, Word(at + 16));
-    d = Round(d, Word(at + 24));
-  }
-  lanes_ = {a, b, c, d};
-  bytes.remove_prefix(static_cast<std::size_t>(at - bytes.data()));
+  const std::size_t whole = bytes.size() / kStripe;
+  Stripes(bytes.data(), whole);
+  bytes.remove_prefix(whole * kStripe);
   std::memcpy(pending_.data(), bytes.data(), bytes.size());
   pending_size_ = bytes.size();
 }

@@ -29,7 +29,8 @@ class Fingerprinter {
 
  private:
   static constexpr std::size_t kStripe = 32;  // four lanes of eight bytes
-  void Stripe(const char* bytes);
+  // Mixes `count` stripes from `at` into the lanes.
+  void Stripes(const char* at, std::size_t count);
 
   std::array<std::uint64_t, 4> lanes_;
   std::array<char, kStripe> pending_{};

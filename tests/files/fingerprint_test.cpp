@@ -34,6 +34,22 @@ TEST(FingerprintTest, TheSameWhereverThePiecesEnd) {
   }
 }
 
+// Records written by an earlier version sit beside schools' results: the hash
+// may not change, or every one of them would be passed over.
+TEST(FingerprintTest, TheHashStaysWhatEarlierRecordsHold) {
+  const struct {
+    std::size_t size;
+    std::uint64_t hash;
+  } cases[] = {{0, 0x3fdf455f9dcf1e62u},
+               {7, 0x09d14a4fba7ade53u},
+               {32, 0x07f7b8e3bc5d6e25u},
+               {1000, 0x0bf0bdbcc82eb373u}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(FingerprintOf(Sample(c.size)).hash, c.hash)
+        << c.size << " bytes: 0x" << std::hex << FingerprintOf(Sample(c.size)).hash;
+  }
+}
+
 TEST(FingerprintTest, AnyChangedByteOrLengthShows) {
   const std::string bytes = Sample(100);
   const Fingerprint original = FingerprintOf(bytes);
