@@ -11,22 +11,36 @@ namespace {
 
 constexpr std::string_view kHeading = "TVB sesiones 1\n";
 
+// Writes the record's bytes, or only counts them: the record goes through the
+// same steps twice, first to size it once (a large school's is megabytes), so
+// that its layout is spelled out in one place.
 class RecordWriter {
  public:
-  explicit RecordWriter(std::size_t size) { bytes_.reserve(size); }
-  void Bytes(std::string_view bytes) { bytes_.append(bytes); }
+  // One that counts.
+  RecordWriter() = default;
+  // One that writes, into room for `size` bytes, which the one that counted gives.
+  explicit RecordWriter(std::size_t size) : writing_(true) { bytes_.reserve(size); }
+
+  void Bytes(std::string_view bytes) {
+    counted_ += bytes.size();
+    if (writing_) bytes_.append(bytes);
+  }
   template <typename Number>
   void Put(Number number) {
     char bytes[sizeof(Number)];
     std::memcpy(bytes, &number, sizeof number);  // little-endian: files/fingerprint.cpp
-    bytes_.append(bytes, sizeof bytes);
+    Bytes(std::string_view(bytes, sizeof bytes));
   }
+  // The bytes counted, with the closing hash.
+  std::size_t size() const { return counted_ + sizeof(std::uint64_t); }
   std::string Finish() {
     Put(FingerprintOf(bytes_).hash);
     return std::move(bytes_);
   }
 
  private:
+  bool writing_ = false;
+  std::size_t counted_ = 0;
   std::string bytes_;
 };
 
@@ -101,13 +115,10 @@ Path SlotsRecordPathFor(const Path& result) {
   return record;
 }
 
-std::string SlotsRecordBytes(const ResultSlots& slots, const Fingerprint& result) {
-  std::size_t size = kHeading.size() + 2 * 8 + 3 * 4 + slots.teachers().size() * 2 * 4 +
-                     slots.slots().size() * 6 * 4 + 8;
-  for (ResultSlots::Code code = 0; code < slots.TextCount(); ++code) {
-    size += 2 + slots.Text(code).size();
-  }
-  RecordWriter out(size);  // written once, never grown: a large school's is megabytes
+namespace {
+
+// The record but for its closing hash.
+void WriteRecord(const ResultSlots& slots, const Fingerprint& result, RecordWriter& out) {
   out.Bytes(kHeading);
   out.Put(result.size);
   out.Put(result.hash);
@@ -131,6 +142,15 @@ std::string SlotsRecordBytes(const ResultSlots& slots, const Fingerprint& result
       for (const ResultSlots::Code code : all[next].values) out.Put(code);
     }
   }
+}
+
+}  // namespace
+
+std::string SlotsRecordBytes(const ResultSlots& slots, const Fingerprint& result) {
+  RecordWriter counter;
+  WriteRecord(slots, result, counter);
+  RecordWriter out(counter.size());
+  WriteRecord(slots, result, out);
   return out.Finish();
 }
 
