@@ -105,29 +105,35 @@ TEST(FaultInjectionTest, EveryFailingOperationOfARunLeavesEverythingAsBefore) {
   };
   const RunOn import = [&](FileSystem& fs) { ImportarDocumento(fs, sets.old_document(), tables); };
   const RunOn undo = [&](FileSystem& fs) { DeshacerExportacion(fs, tables); };
+  // What an earlier import left beside the document, before the run.
+  enum class Earlier {
+    kNone,
+    kResultAndPage,  // a result and a page of a few bytes, without a record
+    kImport,         // a real import's result, page and record of its slots
+  };
   const struct {
     const char* what;
     RunOn run;
     std::vector<Path> dirs;
-    const char* earlier_result;  // nullptr: none; empty: an earlier import's
+    Earlier earlier;
   } cases[] = {
-      {"export over an earlier set", export_over, {tables}, nullptr},
+      {"export over an earlier set", export_over, {tables}, Earlier::kNone},
       {"export over an earlier set, without hard links",
        WithoutHardLinks(export_over),
        {tables},
-       nullptr},
-      {"export into an empty directory", export_into_empty, {empty}, nullptr},
-      {"undo of an export", undo, {tables}, nullptr},
-      {"undo of an export, without hard links", WithoutHardLinks(undo), {tables}, nullptr},
-      {"import over an earlier result", import, {tables, docs}, "earlier result"},
+       Earlier::kNone},
+      {"export into an empty directory", export_into_empty, {empty}, Earlier::kNone},
+      {"undo of an export", undo, {tables}, Earlier::kNone},
+      {"undo of an export, without hard links", WithoutHardLinks(undo), {tables}, Earlier::kNone},
+      {"import over an earlier result", import, {tables, docs}, Earlier::kResultAndPage},
       {"import over an earlier result, without hard links",
        WithoutHardLinks(import),
        {tables, docs},
-       "earlier result"},
+       Earlier::kResultAndPage},
       // The earlier import left the record of its slots too: it is read, and
       // goes in place with the new result and page, or stays as it was.
-      {"import over an earlier import", import, {tables, docs}, ""},
-      {"import, first result", import, {tables, docs}, nullptr},
+      {"import over an earlier import", import, {tables, docs}, Earlier::kImport},
+      {"import, first result", import, {tables, docs}, Earlier::kNone},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -138,10 +144,10 @@ TEST(FaultInjectionTest, EveryFailingOperationOfARunLeavesEverythingAsBefore) {
     }
     // An earlier import left its result and its timetables page: both stay as
     // they were, or both are new.
-    if (c.earlier_result != nullptr && *c.earlier_result == '\0') {
+    if (c.earlier == Earlier::kImport) {
       ImportarDocumento(RealFileSystem(), sets.old_document(), tables);
-    } else if (c.earlier_result != nullptr) {
-      testing::WriteFile(sets.result(), c.earlier_result);
+    } else if (c.earlier == Earlier::kResultAndPage) {
+      testing::WriteFile(sets.result(), "earlier result");
       testing::WriteFile(PagePathFor(sets.result()), "earlier page");
     }
     const Walk walk = WalkFaults(c.run, c.dirs);
