@@ -49,6 +49,8 @@ void Fingerprinter::Stripes(const char* at, std::size_t count) {
 }
 
 void Fingerprinter::Add(std::string_view bytes) {
+  // An empty piece may point nowhere, which no copy may be handed.
+  if (bytes.empty()) return;
   size_ += bytes.size();
   if (pending_size_ > 0) {
     const std::size_t taken = std::min(kStripe - pending_size_, bytes.size());

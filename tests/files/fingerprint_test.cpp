@@ -26,8 +26,10 @@ TEST(FingerprintTest, TheSameWhereverThePiecesEnd) {
     EXPECT_EQ(whole.size, size);
     for (const std::size_t piece : {1u, 3u, 8u, 31u, 32u, 33u}) {
       Fingerprinter in_pieces;
+      in_pieces.Add(std::string_view());  // an empty piece, pointing nowhere
       for (std::size_t at = 0; at < size; at += piece) {
         in_pieces.Add(std::string_view(bytes).substr(at, piece));
+        in_pieces.Add(std::string_view());
       }
       EXPECT_EQ(in_pieces.Finish(), whole) << size << " bytes in pieces of " << piece;
     }
